@@ -40,6 +40,7 @@ int FirstRowOf(const DisplayLines& lines, int s) {
 // ---- whole lines ----
 
 struct PbrCase {
+  const char* name;
   const char* tag;
   bool images;
   int nextRow;  // row of the text after the tag
@@ -62,9 +63,12 @@ TEST_P(PbrTable, BreaksToTheNextViewOnlyAsTheWholeLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Special, PbrTable,
-                         ::testing::Values(PbrCase{"<PBR>", true, 16}, PbrCase{"<pbr>", true, 16},
-                                           PbrCase{"<PBR>", false, 6}, PbrCase{" <PBR>", true, 6},
-                                           PbrCase{"<PBR> ", true, 6}));
+                         ::testing::Values(PbrCase{"UpperImagesOn", "<PBR>", true, 16},
+                                           PbrCase{"LowerImagesOn", "<pbr>", true, 16},
+                                           PbrCase{"ImagesOff", "<PBR>", false, 6},
+                                           PbrCase{"SpaceBefore", " <PBR>", true, 6},
+                                           PbrCase{"SpaceAfter", "<PBR> ", true, 6}),
+                         test::CaseName<PbrCase>);
 
 TEST(SpecialLines, NoteIllustrationTakesAPageOfItsOwn) {
   SourceLines src = sjLines(u8"あ\nい\nう\n［＃挿絵（fig1.png）入る］\nえ");
@@ -128,6 +132,7 @@ TEST(SpecialLines, TagIsTextWithImagesOff) {
 }
 
 struct ParseCase {
+  const char* name;
   const char8_t* line;
   const char8_t* file;            // nullptr: not an illustration
   const char8_t* written = u8"";  // the whole name when a size was cut off
@@ -152,32 +157,34 @@ TEST_P(ParseIllustrationTable, FindsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Special, ParseIllustrationTable,
-    ::testing::Values(ParseCase{u8"［＃「猫」の図（cat.png）入る］", u8"cat.png"},
-                      ParseCase{u8"　［＃挿絵（a.png）入る］", u8"a.png"},
-                      ParseCase{u8"［＃挿絵入る］", nullptr},
-                      ParseCase{u8"［＃挿絵（a.png）］", nullptr},
-                      ParseCase{u8"［＃（fig.png、横400×縦300）入る］", u8"fig.png", u8"fig.png、横400×縦300"},
-                      ParseCase{u8"［＃「図」のキャプション付きの図（fig.png、横２００×縦１５０）入る］", u8"fig.png",
-                                u8"fig.png、横２００×縦１５０"},
-                      ParseCase{u8"［＃挿絵（図、その一.png、横2０0×縦1５0）入る］", u8"図、その一.png",
-                                u8"図、その一.png、横2０0×縦1５0"},
-                      // Anything else after "、" is part of the name.
-                      ParseCase{u8"［＃挿絵（a、b.png）入る］", u8"a、b.png"},
-                      ParseCase{u8"［＃挿絵（a.png、横200）入る］", u8"a.png、横200"},
-                      ParseCase{u8"［＃挿絵（a.png、横×縦150）入る］", u8"a.png、横×縦150"},
-                      ParseCase{u8"［＃挿絵（a.png、横200×縦）入る］", u8"a.png、横200×縦"},
-                      ParseCase{u8"［＃挿絵（a.png、横200×縦150px）入る］", u8"a.png、横200×縦150px"},
-                      ParseCase{u8"［＃挿絵（a.png、横-2×縦150）入る］", u8"a.png、横-2×縦150"},
-                      ParseCase{u8"［＃挿絵（、横200×縦150）入る］", u8"、横200×縦150"},
-                      // ａ is 82 81: its trail byte and the "A" after it read like "、" byte by byte.
-                      ParseCase{u8"［＃挿絵（a.pngａA横200×縦150）入る］", u8"a.pngａA横200×縦150"},
-                      ParseCase{u8"［＃（内）（外.png）入る］", u8"外.png"},
-                      ParseCase{u8"［＃挿絵（a.png）入る］ ", nullptr},
-                      ParseCase{u8"前［＃挿絵（a.png）入る］", nullptr},
-                      ParseCase{u8"<img src=\"\" width=\"5\">", nullptr},
-                      ParseCase{u8"<img src=>", nullptr},
-                      ParseCase{u8"<img src=ab.png>", u8"ab.png"},
-                      ParseCase{u8"<imgsrc=\"a.png\">", nullptr}));
+    ::testing::Values(
+        ParseCase{"FigureNote", u8"［＃「猫」の図（cat.png）入る］", u8"cat.png"},
+        ParseCase{"IndentedNote", u8"　［＃挿絵（a.png）入る］", u8"a.png"},
+        ParseCase{"NoParentheses", u8"［＃挿絵入る］", nullptr},
+        ParseCase{"NoIru", u8"［＃挿絵（a.png）］", nullptr},
+        ParseCase{"SizeAscii", u8"［＃（fig.png、横400×縦300）入る］", u8"fig.png", u8"fig.png、横400×縦300"},
+        ParseCase{"CaptionFullWidthSize", u8"［＃「図」のキャプション付きの図（fig.png、横２００×縦１５０）入る］",
+                  u8"fig.png", u8"fig.png、横２００×縦１５０"},
+        ParseCase{"CommaInNameMixedDigits", u8"［＃挿絵（図、その一.png、横2０0×縦1５0）入る］", u8"図、その一.png",
+                  u8"図、その一.png、横2０0×縦1５0"},
+        // Anything else after "、" is part of the name.
+        ParseCase{"CommaInName", u8"［＃挿絵（a、b.png）入る］", u8"a、b.png"},
+        ParseCase{"WidthOnlyStaysInName", u8"［＃挿絵（a.png、横200）入る］", u8"a.png、横200"},
+        ParseCase{"NoWidthStaysInName", u8"［＃挿絵（a.png、横×縦150）入る］", u8"a.png、横×縦150"},
+        ParseCase{"NoHeightStaysInName", u8"［＃挿絵（a.png、横200×縦）入る］", u8"a.png、横200×縦"},
+        ParseCase{"UnitStaysInName", u8"［＃挿絵（a.png、横200×縦150px）入る］", u8"a.png、横200×縦150px"},
+        ParseCase{"NegativeStaysInName", u8"［＃挿絵（a.png、横-2×縦150）入る］", u8"a.png、横-2×縦150"},
+        ParseCase{"SizeOnly", u8"［＃挿絵（、横200×縦150）入る］", u8"、横200×縦150"},
+        // ａ is 82 81: its trail byte and the "A" after it read like "、" byte by byte.
+        ParseCase{"TrailByteLikeComma", u8"［＃挿絵（a.pngａA横200×縦150）入る］", u8"a.pngａA横200×縦150"},
+        ParseCase{"LastParentheses", u8"［＃（内）（外.png）入る］", u8"外.png"},
+        ParseCase{"TrailingSpace", u8"［＃挿絵（a.png）入る］ ", nullptr},
+        ParseCase{"TextBefore", u8"前［＃挿絵（a.png）入る］", nullptr},
+        ParseCase{"TagEmptySrc", u8"<img src=\"\" width=\"5\">", nullptr},
+        ParseCase{"TagSrcWithoutValue", u8"<img src=>", nullptr},
+        ParseCase{"TagUnquotedSrc", u8"<img src=ab.png>", u8"ab.png"},
+        ParseCase{"TagWithoutSpace", u8"<imgsrc=\"a.png\">", nullptr}),
+    test::CaseName<ParseCase>);
 
 TEST(SpecialLines, ParseIllustrationReadsTheTagAttributes) {
   TYomiraOption o = SpecialOptions();
@@ -201,8 +208,9 @@ TEST(SpecialLines, ParseIllustrationReadsTheTagAttributes) {
 }
 
 struct AttrCase {
-  const char* tag;
   const char* name;
+  const char* tag;
+  const char* attr;
   const char* value;
 };
 
@@ -210,21 +218,22 @@ class TagAttrTable : public ::testing::TestWithParam<AttrCase> {};
 
 TEST_P(TagAttrTable, ReadsOneAttribute) {
   const AttrCase& c = GetParam();
-  EXPECT_EQ(GetTagAttr(c.tag, c.name), c.value) << c.tag << " " << c.name;
+  EXPECT_EQ(GetTagAttr(c.tag, c.attr), c.value) << c.tag << " " << c.attr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Special, TagAttrTable,
-                         ::testing::Values(AttrCase{"img src=a.png width=30 ", "src", "a.png"},
-                                           AttrCase{"img src=a.png width=30 ", "width", "30"},
-                                           AttrCase{"img src='x.png' ", "src", "x.png"},
-                                           AttrCase{"img src = \"x\" ", "src", ""},
-                                           AttrCase{"img src=\"\" width=\"5\" ", "src", ""},
-                                           AttrCase{"IMG SRC=\"Fig.PNG\" ", "src", "Fig.PNG"},
-                                           AttrCase{"img src=\"a b.png\" ", "src", "a b.png"},
-                                           AttrCase{"img src=\"open ", "src", ""},
-                                           AttrCase{"img src=", "src", ""},
-                                           AttrCase{"img xsrc=a.png ", "src", ""},
-                                           AttrCase{"img width=1 src=b ", "src", "b"}));
+                         ::testing::Values(AttrCase{"UnquotedFirst", "img src=a.png width=30 ", "src", "a.png"},
+                                           AttrCase{"UnquotedSecond", "img src=a.png width=30 ", "width", "30"},
+                                           AttrCase{"SingleQuoted", "img src='x.png' ", "src", "x.png"},
+                                           AttrCase{"SpacesAroundEquals", "img src = \"x\" ", "src", ""},
+                                           AttrCase{"EmptyQuoted", "img src=\"\" width=\"5\" ", "src", ""},
+                                           AttrCase{"UpperCase", "IMG SRC=\"Fig.PNG\" ", "src", "Fig.PNG"},
+                                           AttrCase{"SpaceInQuotes", "img src=\"a b.png\" ", "src", "a b.png"},
+                                           AttrCase{"UnclosedQuote", "img src=\"open ", "src", ""},
+                                           AttrCase{"NoValueAtEnd", "img src=", "src", ""},
+                                           AttrCase{"LongerAttributeName", "img xsrc=a.png ", "src", ""},
+                                           AttrCase{"AfterAnother", "img width=1 src=b ", "src", "b"}),
+                         test::CaseName<AttrCase>);
 
 TEST(SpecialLines, TagAttrKeepsTheValueBytes) {
   // Trail bytes that spell ASCII letters (ア = 83 41, ソ = 83 5C) are neither folded nor
@@ -300,6 +309,7 @@ TEST(SpecialLines, HorizontalRuleAndColophon) {
 }
 
 struct BreakCase {
+  const char* name;
   const char8_t* note;
   int colum;
   int nextRow;
@@ -320,10 +330,15 @@ TEST_P(BreakTable, PadsToTheBoundary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Special, BreakTable,
-                         ::testing::Values(BreakCase{u8"［＃改丁］", 1, 16}, BreakCase{u8"［＃改頁］", 1, 16},
-                                           BreakCase{u8"［＃改ページ］", 1, 16}, BreakCase{u8"［＃改段］", 1, 16},
-                                           BreakCase{u8"［＃改丁］", 2, 32}, BreakCase{u8"［＃改頁］", 2, 32},
-                                           BreakCase{u8"［＃改ページ］", 2, 32}, BreakCase{u8"［＃改段］", 2, 16}));
+                         ::testing::Values(BreakCase{"Kaicho_Colum1", u8"［＃改丁］", 1, 16},
+                                           BreakCase{"KaiPage_Colum1", u8"［＃改頁］", 1, 16},
+                                           BreakCase{"KaiPageKana_Colum1", u8"［＃改ページ］", 1, 16},
+                                           BreakCase{"Kaidan_Colum1", u8"［＃改段］", 1, 16},
+                                           BreakCase{"Kaicho_Colum2", u8"［＃改丁］", 2, 32},
+                                           BreakCase{"KaiPage_Colum2", u8"［＃改頁］", 2, 32},
+                                           BreakCase{"KaiPageKana_Colum2", u8"［＃改ページ］", 2, 32},
+                                           BreakCase{"Kaidan_Colum2", u8"［＃改段］", 2, 16}),
+                         test::CaseName<BreakCase>);
 
 TEST(SpecialLines, BreakNoteWithTextIsAnAnnotation) {
   const ConvertResult r = ConvertSpecial({sj(u8"前［＃改ページ］")});
@@ -331,6 +346,7 @@ TEST(SpecialLines, BreakNoteWithTextIsAnAnnotation) {
 }
 
 struct IndentCase {
+  const char* name;
   const char8_t* note;
   std::vector<std::string> rows;  // the rows of 25 あ after the note
 };
@@ -348,19 +364,29 @@ TEST_P(IndentTable, IndentsTheFollowingParagraphs) {
   EXPECT_EQ(DumpRows(r.lines), expected) << test::u8(sj(c.note));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Special, IndentTable,
-    ::testing::Values(
-        IndentCase{u8"［＃ここから２字下げ］", {"s=1 i=4 . | T 1:1+36/1", "s=1 i=4 P | T 1:37+14/2"}},
-        IndentCase{u8"［＃ここから２字下げ、折り返して３字下げ］", {"s=1 i=4 . | T 1:1+36/1", "s=1 i=6 P | T 1:37+14/2"}},
-        IndentCase{u8"［＃ここから１２字下げ、折り返して１字下げ］", {"s=1 i=24 . | T 1:1+16/1", "s=1 i=2 P | T 1:17+34/2"}},
-        IndentCase{u8"［＃ここから改行天付き、折り返して２字下げ］", {"s=1 i=0 . | T 1:1+40/1", "s=1 i=4 P | T 1:41+10/2"}},
-        IndentCase{u8"［＃ここから１６字下げ］", {"s=1 i=32 . | T 1:1+8/1", "s=1 i=32 . | T 1:9+8/1",
-                                                  "s=1 i=32 . | T 1:17+8/1", "s=1 i=32 . | T 1:25+8/1",
-                                                  "s=1 i=32 . | T 1:33+8/1", "s=1 i=32 . | T 1:41+8/1",
-                                                  "s=1 i=32 P | T 1:49+2/2"}}));
+INSTANTIATE_TEST_SUITE_P(Special, IndentTable,
+                         ::testing::Values(IndentCase{"From2",
+                                                      u8"［＃ここから２字下げ］",
+                                                      {"s=1 i=4 . | T 1:1+36/1", "s=1 i=4 P | T 1:37+14/2"}},
+                                           IndentCase{"From2Wrap3",
+                                                      u8"［＃ここから２字下げ、折り返して３字下げ］",
+                                                      {"s=1 i=4 . | T 1:1+36/1", "s=1 i=6 P | T 1:37+14/2"}},
+                                           IndentCase{"From12Wrap1",
+                                                      u8"［＃ここから１２字下げ、折り返して１字下げ］",
+                                                      {"s=1 i=24 . | T 1:1+16/1", "s=1 i=2 P | T 1:17+34/2"}},
+                                           IndentCase{"TopWrap2",
+                                                      u8"［＃ここから改行天付き、折り返して２字下げ］",
+                                                      {"s=1 i=0 . | T 1:1+40/1", "s=1 i=4 P | T 1:41+10/2"}},
+                                           IndentCase{"From16",
+                                                      u8"［＃ここから１６字下げ］",
+                                                      {"s=1 i=32 . | T 1:1+8/1", "s=1 i=32 . | T 1:9+8/1",
+                                                       "s=1 i=32 . | T 1:17+8/1", "s=1 i=32 . | T 1:25+8/1",
+                                                       "s=1 i=32 . | T 1:33+8/1", "s=1 i=32 . | T 1:41+8/1",
+                                                       "s=1 i=32 P | T 1:49+2/2"}}),
+                         test::CaseName<IndentCase>);
 
 struct InvalidIndentCase {
+  const char* name;
   const char8_t* note;
   int length;  // of the annotation element that stays
 };
@@ -378,11 +404,13 @@ TEST_P(InvalidIndentTable, ResetsTheIndentsAndStaysAnAnnotation) {
   EXPECT_EQ(rows[2], "s=3 i=0 P | T 3:1+2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Special, InvalidIndentTable,
-                         ::testing::Values(InvalidIndentCase{u8"［＃ここから９９字下げ］", 24},
-                                           InvalidIndentCase{u8"［＃ここから１７字下げ］", 24},
-                                           InvalidIndentCase{u8"［＃ここから２字下げ、折り返して１７字下げ］", 44},
-                                           InvalidIndentCase{u8"［＃ここから改行天付き、折り返して９９字下げ］", 46}));
+INSTANTIATE_TEST_SUITE_P(
+    Special, InvalidIndentTable,
+    ::testing::Values(InvalidIndentCase{"From99", u8"［＃ここから９９字下げ］", 24},
+                      InvalidIndentCase{"From17", u8"［＃ここから１７字下げ］", 24},
+                      InvalidIndentCase{"From2Wrap17", u8"［＃ここから２字下げ、折り返して１７字下げ］", 44},
+                      InvalidIndentCase{"TopWrap99", u8"［＃ここから改行天付き、折り返して９９字下げ］", 46}),
+    test::CaseName<InvalidIndentCase>);
 
 TEST(SpecialLines, HalfWidthDigitFallsOutsideTheByteWindow) {
   // 15 bytes of note text: an annotation, and the indents stay as they were.
@@ -421,6 +449,7 @@ TEST(SpecialLines, ParseEmphasisNoteChecksSideLinesFirst) {
 }
 
 struct SpanCase {
+  const char* name;
   const char8_t* line;
   const char* row;  // the elements of the only display line
 };
@@ -439,41 +468,43 @@ TEST_P(EmphasisTable, MarksTheSpanBeforeTheNote) {
 INSTANTIATE_TEST_SUITE_P(
     Special, EmphasisTable,
     ::testing::Values(
-        SpanCase{u8"猫が［＃「猫」に傍点］", "T 0:1+2/1 e1, T 0:3+2/2"},
-        SpanCase{u8"猫が［＃「猫」に白丸傍点］", "T 0:1+2/1 e7, T 0:3+2/2"},
-        SpanCase{u8"猫が［＃「猫」にばつ傍点］", "T 0:1+2/1, T 0:3+2/2"},
-        SpanCase{u8"吾輩は猫である［＃「猫」に傍点］", "T 0:1+6/1, T 0:7+2/1 e1, T 0:9+6/2"},
-        SpanCase{u8"猫と猫［＃「猫」に傍線］", "T 0:1+4/1, T 0:5+2/2 ~"},
-        SpanCase{u8"猫［＃「犬」に傍点］", "T 0:1+2, A 0:3+18"},
-        SpanCase{u8"猫［＃「猫」は注］", "T 0:1+2, A 0:3+16"},
-        SpanCase{u8"いろ／＼［＃「ろ／＼」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1, K 0:5+4 e1"},
-        SpanCase{u8"だ／″＼［＃「／″＼」に傍点］", "T 0:1+2, V 0:3+4 e1"},
-        SpanCase{u8"／＼［＃「＼」に傍点］", "K 0:1+4 e1"},
-        SpanCase{u8"／″＼です［＃「＼で」に傍点］", "V 0:1+4 e1, T 0:7+2/1 e1, T 0:9+2/2"},
+        SpanCase{"Sesame", u8"猫が［＃「猫」に傍点］", "T 0:1+2/1 e1, T 0:3+2/2"},
+        SpanCase{"WhiteCircle", u8"猫が［＃「猫」に白丸傍点］", "T 0:1+2/1 e7, T 0:3+2/2"},
+        SpanCase{"UnknownKind", u8"猫が［＃「猫」にばつ傍点］", "T 0:1+2/1, T 0:3+2/2"},
+        SpanCase{"InsideTheLine", u8"吾輩は猫である［＃「猫」に傍点］", "T 0:1+6/1, T 0:7+2/1 e1, T 0:9+6/2"},
+        SpanCase{"SideLine", u8"猫と猫［＃「猫」に傍線］", "T 0:1+4/1, T 0:5+2/2 ~"},
+        SpanCase{"NoMatch", u8"猫［＃「犬」に傍点］", "T 0:1+2, A 0:3+18"},
+        SpanCase{"NotAnEmphasisNote", u8"猫［＃「猫」は注］", "T 0:1+2, A 0:3+16"},
+        SpanCase{"RepeatMark", u8"いろ／＼［＃「ろ／＼」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1, K 0:5+4 e1"},
+        SpanCase{"VoicedRepeatMark", u8"だ／″＼［＃「／″＼」に傍点］", "T 0:1+2, V 0:3+4 e1"},
+        SpanCase{"HalfOfRepeatMark", u8"／＼［＃「＼」に傍点］", "K 0:1+4 e1"},
+        SpanCase{"SpanFromRepeatMark", u8"／″＼です［＃「＼で」に傍点］", "V 0:1+4 e1, T 0:7+2/1 e1, T 0:9+2/2"},
         // The note after the quoted text counts, not a later one in the line.
-        SpanCase{u8"猫［＃「猫」に傍点］猫", "T 0:1+2 e1, T 0:21+2"},
+        SpanCase{"TextAfterTheNote", u8"猫［＃「猫」に傍点］猫", "T 0:1+2 e1, T 0:21+2"},
         // Two notes: each marks its own span.
-        SpanCase{u8"犬と猫［＃「猫」に傍点］犬［＃「犬」に傍線］", "T 0:1+4/1, T 0:5+2/2 e1, T 0:25+2 ~"},
+        SpanCase{"TwoNotes", u8"犬と猫［＃「猫」に傍点］犬［＃「犬」に傍線］", "T 0:1+4/1, T 0:5+2/2 e1, T 0:25+2 ~"},
         // A note's text is no match for a later note.
-        SpanCase{u8"漢字《かんじ》［＃「かん」に傍点］", "T 0:1+4, R 0:5+10 e1"},
+        SpanCase{"RubyText", u8"漢字《かんじ》［＃「かん」に傍点］", "T 0:1+4, R 0:5+10 e1"},
         // ャ (83 83) then A: the bytes 83 41 (ア) straddle two characters.
-        SpanCase{u8"ャA［＃「ア」に傍点］", "T 0:1+3, A 0:4+18"},
+        SpanCase{"StraddlingBytes", u8"ャA［＃「ア」に傍点］", "T 0:1+3, A 0:4+18"},
         // ソ is 83 5C: its trail byte is no backslash, a backslash before it is.
-        SpanCase{u8"ソ［＃「\\」に傍点］", "T 0:1+2, A 0:3+17"},
-        SpanCase{u8"\\ソ［＃「\\」に傍点］", "T 0:1+1/1 e1, T 0:2+2/2"},
-        SpanCase{u8"ソソ［＃「ソ」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1"},
+        SpanCase{"TrailByteIsNoBackslash", u8"ソ［＃「\\」に傍点］", "T 0:1+2, A 0:3+17"},
+        SpanCase{"BackslashBeforeSo", u8"\\ソ［＃「\\」に傍点］", "T 0:1+1/1 e1, T 0:2+2/2"},
+        SpanCase{"SameTrailBytes", u8"ソソ［＃「ソ」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1"},
         // Many notes in one line, each on the character just before it.
-        SpanCase{u8"漢［＃「漢」に傍点］漢［＃「漢」に傍点］漢［＃「漢」に傍線］",
+        SpanCase{"ManyNotes", u8"漢［＃「漢」に傍点］漢［＃「漢」に傍点］漢［＃「漢」に傍線］",
                  "T 0:1+2 e1, T 0:21+2 e1, T 0:41+2 ~"},
         // The last occurrence lies in an earlier note's text, already removed: nothing is
         // marked and the note goes all the same.
-        SpanCase{u8"漢漢［＃「漢」に傍点］［＃「漢」に傍線］", "T 0:1+2/1, T 0:3+2/2 e1"},
+        SpanCase{"MatchInRemovedNote", u8"漢漢［＃「漢」に傍点］［＃「漢」に傍線］", "T 0:1+2/1, T 0:3+2/2 e1"},
         // Quoted text occurring several times: the last whole occurrence before the note
         // counts, here the first one, since the note between breaks the later one.
-        SpanCase{u8"猫と猫［＃「猫」に傍点］と猫［＃「猫と猫」に傍線］",
+        SpanCase{"BrokenByANote", u8"猫と猫［＃「猫」に傍点］と猫［＃「猫と猫」に傍線］",
                  "T 0:1+4/1 ~, T 0:5+2/2 e1 ~, T 0:25+4"},
         // One note finds its match and the next one does not.
-        SpanCase{u8"猫［＃「猫」に傍点］犬［＃「鳥」に傍点］", "T 0:1+2 e1, T 0:21+2, A 0:23+18"}));
+        SpanCase{"SecondNoteUnmatched", u8"猫［＃「猫」に傍点］犬［＃「鳥」に傍点］",
+                 "T 0:1+2 e1, T 0:21+2, A 0:23+18"}),
+    test::CaseName<SpanCase>);
 
 TEST(SpecialLines, EmphasisOnJoinedLinesMarksTheNotesOwnLine) {
   TYomiraOption o = SpecialOptions();
