@@ -28,6 +28,7 @@
 #include "ui/key_dispatcher.h"
 #include "shell/fake_shell_env.h"
 #include "support/test_support.h"
+#include "tools/fixture_book_host.h"
 #include "windows/book/book_list.h"
 #include "windows/book/bookmark_file.h"
 #include "windows/controls/hint_window.h"
@@ -55,40 +56,19 @@ std::unique_ptr<TFileItem> Web(const std::string& href, int rate = 0, const std:
   return e;
 }
 
-class FakeBookHost : public BookHost {
+// The book host with the main window's operations recorded in calls, and a scripted desktop.
+class FakeBookHost : public tools::FixtureBookHost {
  public:
-  FileItemList marks, files, links, recent;
-  std::vector<int> linkList;
-  ToolItemList filters;
-  TYomiraOption option = DefaultOptions();
-  bool loaded = true, laidOut = true;
-  int pendingRate = -7, activeFilter = 3;
-  QRect bookRect{192, 192, 200, 300};
-  bool bookRectSaved = true;
-  QWidget* mainWindow = nullptr;
-  std::string dataFolder;
+  FakeBookHost() {
+    option = DefaultOptions();
+    pendingRate = -7;
+    activeFilter = 3;
+    bookRect = QRect(192, 192, 200, 300);
+  }
   test::FakeShellEnv env;
-  ActionCatalogue catalogue;
   std::vector<std::string> calls;
 
-  FileItemList& BookMarks() override { return marks; }
-  FileItemList& FileList() override { return files; }
-  FileItemList& PageLinks() override { return links; }
-  std::vector<int>& LinkList() override { return linkList; }
-  const FileItemList& RecentFiles() override { return recent; }
-  const ToolItemList& Filters() override { return filters; }
-  const TYomiraOption& Option() override { return option; }
-  bool DocumentLoaded() override { return loaded; }
-  bool LaidOut() override { return laidOut; }
-  int& PendingRate() override { return pendingRate; }
-  int ActiveFilter() override { return activeFilter; }
-  QRect& BookRect() override { return bookRect; }
-  bool BookRectSaved() override { return bookRectSaved; }
-  QWidget* MainWindow() override { return mainWindow; }
-  std::string DataFolder() override { return dataFolder; }
   ShellEnv& Env() override { return env; }
-  ActionCatalogue& Actions() override { return catalogue; }
-  bool MainActive() override { return false; }
   void OpenFileItem(const TFileItem& item, bool force, int filter, int charCode, bool keepBookSel,
                     bool rebuild) override {
     calls.push_back("open " + item.Path + " " + std::to_string(force) + " " + std::to_string(filter) + " " +
@@ -102,8 +82,6 @@ class FakeBookHost : public BookHost {
   void ReopenCurrent(bool force, int filter) override {
     calls.push_back("reopen " + std::to_string(force) + " " + std::to_string(filter));
   }
-  bool RunFilter(TFileItem&, std::vector<std::string>&, int&, bool, bool, int) override { return false; }
-  bool HasFilterRunner() override { return false; }
   std::string HostOfUrl(const std::string& url) override {
     const size_t start = url.find("://");
     if (start == std::string::npos) return "";
