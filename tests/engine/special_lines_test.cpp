@@ -77,6 +77,87 @@ TEST(SpecialLines, NoteIllustrationTakesAPageOfItsOwn) {
   EXPECT_EQ(rows[32], "s=4 i=0 P | T 4:1+2");
 }
 
+// ---- figure notes that share their line ----
+
+struct FigureLineCase {
+  const char* name;
+  const char8_t* line;
+  // The non-blank display lines of the line, in order: "I:" and the file of an
+  // illustration, else the line's text; "|" between them.
+  const char* shown;
+};
+
+// What line 1 of あ / line / い shows, and that the text after it still follows.
+std::string ShownRows(const ConvertResult& r, const SourceLines& src, const TYomiraOption& o) {
+  std::string out;
+  for (const TYomiraLine& line : r.lines) {
+    if (line.source_line != 1 || line.elements.empty()) continue;
+    if (!out.empty()) out += "|";
+    if (line.elements.front().kind == kIllustration) {
+      const auto ill = ParseIllustration(line.elements.front().GetText(src, false), o);
+      out += ill ? "I:" + test::u8(ill->file) : std::string("I:?");
+    } else {
+      out += test::u8(line.GetText(src, true));
+    }
+  }
+  return out;
+}
+
+class FigureLineTable : public ::testing::TestWithParam<FigureLineCase> {};
+
+TEST_P(FigureLineTable, KeepsTheTextAndDrawsEveryFigure) {
+  const FigureLineCase& c = GetParam();
+  SourceLines src{sj(u8"あ"), sj(c.line), sj(u8"い")};
+  const TYomiraOption o = SpecialOptions();
+  const ConvertResult r = ConvertSpecial(src, o);
+  EXPECT_EQ(ShownRows(r, src, o), c.shown);
+  EXPECT_EQ(r.lines.back().GetText(src, true), sj(u8"い"));
+  // An illustration element covers exactly its note, so the drawing finds the same file.
+  for (const TYomiraLine& line : r.lines)
+    for (const TYomiraObject& el : line.elements)
+      if (el.kind == kIllustration) {
+        EXPECT_EQ(line.elements.size(), 1u);
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Special, FigureLineTable,
+    ::testing::Values(
+        FigureLineCase{"TextBefore", u8"［＃地付き］江戸　京山人百樹并書［＃落款（seal.png）入る］",
+                       "江戸　京山人百樹并書|I:seal.png"},
+        FigureLineCase{"TextBeforeWithCaptionAndSize",
+                       u8"［＃地付き］百樹［＃「印」のキャプション付きの図（seal.png、横80×縦80）入る］", "百樹|I:seal.png"},
+        FigureLineCase{"TwoNotes", u8"［＃挿絵（a.png）入る］［＃挿絵（b.png）入る］", "I:a.png|I:b.png"},
+        FigureLineCase{"TwoNotesWithBlanksBetween", u8"［＃挿絵（a.png）入る］　 ［＃挿絵（b.png）入る］",
+                       "I:a.png|I:b.png"},
+        FigureLineCase{"TextBetweenNotes", u8"［＃挿絵（a.png）入る］本文《ほんぶん》［＃挿絵（b.png）入る］",
+                       "I:a.png|本文|I:b.png"},
+        FigureLineCase{"NoteAlone", u8"［＃挿絵（a.png）入る］", "I:a.png"},
+        FigureLineCase{"NoteAloneAfterABlank", u8"　［＃挿絵（a.png）入る］", "I:a.png"},
+        FigureLineCase{"CaptionAlone", u8"［＃「猫」の図（cat.png）入る］", "I:cat.png"},
+        FigureLineCase{"SizeFormAlone", u8"［＃挿絵（fig.png、横200×縦150）入る］", "I:fig.png"},
+        FigureLineCase{"NestedNoteInTheCaption", u8"［＃「※［＃米印］」の図（a.png）入る］", "I:a.png"},
+        FigureLineCase{"NestedNoteAfterText", u8"［＃地付き］字［＃「※［＃米印］」の図（a.png）入る］", "字|I:a.png"},
+        // Text first: not a special line, the note stays an annotation as before.
+        FigureLineCase{"TextFirstIsNoSpecialLine", u8"前［＃挿絵（a.png）入る］", "前"}),
+    [](const ::testing::TestParamInfo<FigureLineCase>& info) { return std::string(info.param.name); });
+
+TEST(SpecialLines, FigureAfterTextTakesThePageAfterIt) {
+  SourceLines src = sjLines(u8"あ\n［＃地付き］江戸［＃挿絵（fig1.png）入る］\nえ");
+  const ConvertResult r = ConvertSpecial(src);
+  const auto rows = DumpRows(r.lines);
+  // あ, the signature, padding to the page's end, the figure, padding, え.
+  ASSERT_EQ(rows.size(), 33u);
+  EXPECT_EQ(rows[0], "s=0 i=0 P | T 0:1+2");
+  ASSERT_GE(r.lines[1].elements.size(), 2u);
+  EXPECT_EQ(r.lines[1].source_line, 1);
+  EXPECT_EQ(r.lines[1].GetText(src, true), sj(u8"江戸"));
+  ExpectBlank(rows, 2, 15, 1);
+  EXPECT_EQ(rows[16], "s=1 i=0 P | I 1:17+26");
+  ExpectBlank(rows, 17, 31, 1);
+  EXPECT_EQ(rows[32], "s=2 i=0 P | T 2:1+2");
+}
+
 TEST(SpecialLines, TagIllustrationStaysInTheBlockWhenItFits) {
   TYomiraOption o = SpecialOptions();
   o.images = 1;
