@@ -151,8 +151,9 @@ Converter::ClosePos Converter::CrossLineClose(int closeIndex, std::string_view c
 }
 
 Converter::ClosePos Converter::FindClose(bool nested, std::string_view opening, std::string_view closing,
-                                         int openPos, int line) {
-  const std::string_view text = source_[static_cast<size_t>(line)];
+                                         int openPos, int line, int end) {
+  std::string_view text = source_[static_cast<size_t>(line)];
+  if (end != INT_MAX) text = text.substr(0, static_cast<size_t>(std::clamp(end - 1, 0, static_cast<int>(text.size()))));
   const int from = openPos + static_cast<int>(opening.size());
   int close = FindFrom(text, from, closing);
   if (close > 0) {
@@ -164,7 +165,7 @@ Converter::ClosePos Converter::FindClose(bool nested, std::string_view opening, 
     return {line, close};
   }
   const bool joined = static_cast<size_t>(line) < joins_.size() && joins_[static_cast<size_t>(line)];
-  if (!joined || line + 1 >= static_cast<int>(source_.size())) return {};
+  if (end != INT_MAX || !joined || line + 1 >= static_cast<int>(source_.size())) return {};
   return CrossLineClose(closing == kNoteClose ? 1 : 0, closing, line + 1);
 }
 
@@ -232,10 +233,9 @@ void Converter::ScanLine(Scan& sc) {
         const int slot = ruby ? 0 : 1;
         const std::string_view closing = ruby ? std::string_view(close_) : kNoteClose;
         ClosePos c;
-        if (p < sc.noCloseAfter[slot]) c = FindClose(!ruby, seqs[best], closing, p, sc.line);
-        const int width = ruby ? d_ : 2;
-        if (sc.end != INT_MAX && c.line >= 0 && (c.line != sc.line || c.pos + width > sc.end)) c = {};
+        if (p < sc.noCloseAfter[slot]) c = FindClose(!ruby, seqs[best], closing, p, sc.line, sc.end);
         if (c.line < 0) sc.noCloseAfter[slot] = std::min(sc.noCloseAfter[slot], p);
+        const int width = ruby ? d_ : 2;
         const int length = c.line == sc.line ? c.pos + width - p : c.pos + width;
         if (c.line >= 0 && ruby && switches_.toRuby) {
           std::vector<TYomiraObject> probe;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -101,9 +102,10 @@ class Converter {
   // The closing sequence after an opening at openPos of line `line`. With nesting (one
   // level, annotations) an inner opening before the first closing moves on to the next
   // closing. Across joined lines (the join flags of the last ConvertText) the first closing
-  // anywhere in a line counts.
+  // anywhere in a line counts. With an end, only the bytes before it are searched, in the
+  // line alone.
   ClosePos FindClose(bool nested, std::string_view opening, std::string_view closing, int openPos,
-                     int line);
+                     int line, int end = INT_MAX);
 
   // The bracket-to-ruby test: no kanji and no single-byte letter.
   static bool IsRubyReading(std::string_view text);

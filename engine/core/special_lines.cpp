@@ -193,18 +193,33 @@ std::vector<LinePiece> FindFigureNotes(std::string_view line, const TYomiraOptio
   if (content.size() <= 13 || !content.starts_with(kNoteOpen) || !EndsWithChars(content, kFigureEnd)) return notes;
   const int length = static_cast<int>(line.size());
   const int noteOpen = static_cast<int>(kNoteOpen.size());
-  int from = start;
-  for (int end; (end = FindFrom(line, from, kFigureEnd)) > 0;) {
-    const int after = end + static_cast<int>(kFigureEnd.size());
-    int open = FindLastFrom(line, kNoteOpen, end);
-    // A note closed inside this one (［＃「※［＃…］」の図（…）入る］) opens at the one before.
-    if (open >= from && FindFrom(CopyView(line, 1, end - 1), open + noteOpen, kNoteClose) > 0) {
-      const int outer = FindLastFrom(line, kNoteOpen, open);
-      if (outer >= from) open = outer;
+  // One walk: the last two "［＃" since the previous note, whether a "］" closed the last one,
+  // and the last "（".
+  int open = 0, outer = 0, paren = 0;
+  bool closedInside = false;
+  for (int pos = start; pos <= length;) {
+    const std::string_view rest = line.substr(static_cast<size_t>(pos - 1));
+    if (rest.starts_with(kFigureEnd)) {
+      const int after = pos + static_cast<int>(kFigureEnd.size());
+      // A note closed inside this one (［＃「※［＃…］」の図（…）入る］) opens at the one before;
+      // with none before, no note is open here.
+      const int at = closedInside ? outer : open;
+      if (at && paren >= at + noteOpen) notes.push_back({.column = at, .length = after - at, .figure = true});
+      open = outer = 0;
+      closedInside = false;
+      pos = after;
+      continue;
     }
-    if (open >= from && FindLastFrom(line, kParenOpen, end) >= open + noteOpen)
-      notes.push_back({.column = open, .length = after - open, .figure = true});
-    from = after;
+    if (rest.starts_with(kNoteOpen)) {
+      outer = open;
+      open = pos;
+      closedInside = false;
+      pos += noteOpen;
+      continue;
+    }
+    if (open && rest.starts_with(kNoteClose)) closedInside = true;
+    if (rest.starts_with(kParenOpen)) paren = pos;
+    pos = NextChar(line, pos);
   }
   if (notes.empty() || notes.back().column + notes.back().length != length + 1) notes.clear();
   return notes;
