@@ -227,12 +227,14 @@ class TextRenderer {
     // An RP's whole text is replaced, that of nested elements too. An RT, RB or RTC inside
     // it is where an HTML parser closes the RP (libxml2 nests them instead): it is shown.
     const bool reading = d == kOpenReading || d == kCloseReading;
+    const bool inside = quiet_;  // neither its text nor its line breaks show
     if (reading || (quiet_ && IsRubyPart(tree_.Name(n)))) {
       quietNodes_.push_back({at, quiet_});
       quiet_ = reading;
     }
-    if (d == kBarBefore) Verbatim("｜");
     const unsigned role = roles_[n.name];
+    if (inside) return !(role & kHidden);
+    if (d == kBarBefore) Verbatim("｜");
     if (role & kHidden) return false;
     if (role & kLineBreak) {
       Break();
@@ -258,6 +260,7 @@ class TextRenderer {
       quiet_ = quietNodes_.back().second;
       quietNodes_.pop_back();
     }
+    if (quiet_) return;  // inside an RP, as Enter left it
     const unsigned role = roles_[n.name];
     if (!(role & kHidden)) {
       if (role & kPreformatted) --preDepth_;
