@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/core/special_lines.h"
 #include "special_test_util.h"
 #include "tests/support/test_support.h"
@@ -79,6 +81,146 @@ TEST(SpecialLines, NoteIllustrationTakesAPageOfItsOwn) {
   EXPECT_EQ(rows[16], "s=3 i=0 P | I 3:1+26");
   ExpectBlank(rows, 17, 31, 3);
   EXPECT_EQ(rows[32], "s=4 i=0 P | T 4:1+2");
+}
+
+// ---- figure notes that share their line ----
+
+struct FigureLineCase {
+  const char* name;
+  const char8_t* line;
+  // The non-blank display lines of the line, in order: "I:" and the file of an
+  // illustration, else the line's text; "|" between them.
+  const char* shown;
+};
+
+// What line 1 of あ / line / い shows, and that the text after it still follows.
+std::string ShownRows(const ConvertResult& r, const SourceLines& src, const TYomiraOption& o) {
+  std::string out;
+  for (const TYomiraLine& line : r.lines) {
+    if (line.source_line != 1 || line.elements.empty()) continue;
+    if (!out.empty()) out += "|";
+    if (line.elements.front().kind == kIllustration) {
+      const auto ill = ParseIllustration(line.elements.front().GetText(src, false), o);
+      out += ill ? "I:" + test::u8(ill->file) : std::string("I:?");
+    } else {
+      out += test::u8(line.GetText(src, true));
+    }
+  }
+  return out;
+}
+
+class FigureLineTable : public ::testing::TestWithParam<FigureLineCase> {};
+
+TEST_P(FigureLineTable, KeepsTheTextAndDrawsEveryFigure) {
+  const FigureLineCase& c = GetParam();
+  SourceLines src{sj(u8"あ"), sj(c.line), sj(u8"い")};
+  const TYomiraOption o = SpecialOptions();
+  const ConvertResult r = ConvertSpecial(src, o);
+  EXPECT_EQ(ShownRows(r, src, o), c.shown);
+  EXPECT_EQ(r.lines.back().GetText(src, true), sj(u8"い"));
+  // An illustration element covers exactly its note, so the drawing finds the same file.
+  for (const TYomiraLine& line : r.lines)
+    for (const TYomiraObject& el : line.elements)
+      if (el.kind == kIllustration) {
+        EXPECT_EQ(line.elements.size(), 1u);
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Special, FigureLineTable,
+    ::testing::Values(
+        FigureLineCase{"TextBefore", u8"［＃地付き］江戸　京山人百樹并書［＃落款（seal.png）入る］",
+                       "江戸　京山人百樹并書|I:seal.png"},
+        FigureLineCase{"TextBeforeWithCaptionAndSize",
+                       u8"［＃地付き］百樹［＃「印」のキャプション付きの図（seal.png、横80×縦80）入る］", "百樹|I:seal.png"},
+        FigureLineCase{"TwoNotes", u8"［＃挿絵（a.png）入る］［＃挿絵（b.png）入る］", "I:a.png|I:b.png"},
+        FigureLineCase{"TwoNotesWithBlanksBetween", u8"［＃挿絵（a.png）入る］　 ［＃挿絵（b.png）入る］",
+                       "I:a.png|I:b.png"},
+        FigureLineCase{"TextBetweenNotes", u8"［＃挿絵（a.png）入る］本文《ほんぶん》［＃挿絵（b.png）入る］",
+                       "I:a.png|本文|I:b.png"},
+        FigureLineCase{"NoteAlone", u8"［＃挿絵（a.png）入る］", "I:a.png"},
+        FigureLineCase{"NoteAloneAfterABlank", u8"　［＃挿絵（a.png）入る］", "I:a.png"},
+        FigureLineCase{"CaptionAlone", u8"［＃「猫」の図（cat.png）入る］", "I:cat.png"},
+        FigureLineCase{"SizeFormAlone", u8"［＃挿絵（fig.png、横200×縦150）入る］", "I:fig.png"},
+        FigureLineCase{"NestedNoteInTheCaption", u8"［＃「※［＃米印］」の図（a.png）入る］", "I:a.png"},
+        FigureLineCase{"NestedNoteAfterText", u8"［＃地付き］字［＃「※［＃米印］」の図（a.png）入る］", "字|I:a.png"},
+        // A "）入る］" without its "（" is text.
+        FigureLineCase{"FigureEndWithoutParenIsText", u8"［＃地付き］本文）入る］［＃挿絵（a.png）入る］",
+                       "本文）入る］|I:a.png"},
+        FigureLineCase{"FigureEndAfterAClosedNoteIsText", u8"［＃地付き］（注）字）入る］［＃挿絵（a.png）入る］",
+                       "（注）字）入る］|I:a.png"},
+        // Text first: not a special line, the note stays an annotation as before.
+        FigureLineCase{"TextFirstIsNoSpecialLine", u8"前［＃挿絵（a.png）入る］", "前"}),
+    [](const ::testing::TestParamInfo<FigureLineCase>& info) { return std::string(info.param.name); });
+
+// The display text of lines of source line s that hold no illustration, joined by "|".
+std::string TextOfLines(const ConvertResult& r, const SourceLines& src, int s) {
+  std::string out;
+  for (const TYomiraLine& l : r.lines) {
+    if (l.source_line != s || l.elements.empty() || l.elements.front().kind == kIllustration) continue;
+    const std::string text = l.GetText(src, true);
+    if (!text.empty()) out += (out.empty() ? "" : "|") + text;
+  }
+  return out;
+}
+
+TEST(SpecialLines, RandomFigureLinesLoseNoTextAndDrawEveryFigure) {
+  std::mt19937 rng(43);
+  static const char8_t* kTexts[] = {u8"江戸",   u8"京山人百樹并書", u8"｜本《ほん》", u8"猫［＃「猫」に傍点］",
+                                    u8"（注）", u8"［＃注記］",     u8"a　"};
+  const TYomiraOption o = SpecialOptions();
+  for (int round = 0; round < 300; ++round) {
+    // Runs of text between the figure notes; each converts as a line of its own would.
+    std::vector<std::string> runs{sj(u8"［＃地付き］")};
+    std::string line = runs.back(), figures;
+    const int parts = std::uniform_int_distribution<int>(1, 6)(rng);
+    for (int k = 0; k < parts; ++k) {
+      if (k + 1 < parts && std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+        const std::string text = sj(kTexts[std::uniform_int_distribution<size_t>(0, std::size(kTexts) - 1)(rng)]);
+        line += text;
+        runs.back() += text;
+      } else {
+        const std::string file = "f" + std::to_string(k) + ".png";
+        line += sj(u8"［＃挿絵（") + file + sj(u8"）入る］");
+        figures += (figures.empty() ? "" : "|") + file;
+        runs.emplace_back();
+      }
+    }
+    std::string expectedText;
+    for (const std::string& run : runs) {
+      const SourceLines alone{run};
+      const std::string text = TextOfLines(ConvertSpecial(alone, o), alone, 0);
+      if (!text.empty()) expectedText += (expectedText.empty() ? "" : "|") + text;
+    }
+    const SourceLines src{sj(u8"あ"), line, sj(u8"い")};
+    const ConvertResult r = ConvertSpecial(src, o);
+    std::string drawn;
+    for (const TYomiraLine& l : r.lines)
+      for (const TYomiraObject& el : l.elements)
+        if (el.kind == kIllustration) {
+          const auto ill = ParseIllustration(el.GetText(src, false), o);
+          drawn += (drawn.empty() ? "" : "|") + (ill ? ill->file : std::string("?"));
+        }
+    EXPECT_EQ(drawn, figures) << test::u8(line);
+    EXPECT_EQ(TextOfLines(r, src, 1), expectedText) << test::u8(line);
+    EXPECT_EQ(r.lines.back().GetText(src, true), sj(u8"い")) << test::u8(line);
+  }
+}
+
+TEST(SpecialLines, FigureAfterTextTakesThePageAfterIt) {
+  SourceLines src = sjLines(u8"あ\n［＃地付き］江戸［＃挿絵（fig1.png）入る］\nえ");
+  const ConvertResult r = ConvertSpecial(src);
+  const auto rows = DumpRows(r.lines);
+  // あ, the signature, padding to the page's end, the figure, padding, え.
+  ASSERT_EQ(rows.size(), 33u);
+  EXPECT_EQ(rows[0], "s=0 i=0 P | T 0:1+2");
+  ASSERT_GE(r.lines[1].elements.size(), 2u);
+  EXPECT_EQ(r.lines[1].source_line, 1);
+  EXPECT_EQ(r.lines[1].GetText(src, true), sj(u8"江戸"));
+  ExpectBlank(rows, 2, 15, 1);
+  EXPECT_EQ(rows[16], "s=1 i=0 P | I 1:17+26");
+  ExpectBlank(rows, 17, 31, 1);
+  EXPECT_EQ(rows[32], "s=2 i=0 P | T 2:1+2");
 }
 
 TEST(SpecialLines, TagIllustrationStaysInTheBlockWhenItFits) {
