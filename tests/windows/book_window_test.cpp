@@ -521,6 +521,49 @@ TEST_F(BookWindow, OpensBesideTheMainWindowUnlessASavedPlaceIsOnAScreen) {
   }
 }
 
+// Every showing follows the main window as it is now, until the user moves the book window:
+// then it stays where the user put it. Only a place the user chose goes back to the host.
+TEST_F(BookWindow, EachShowingIsBesideTheMainWindowUntilTheUserMovesIt) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  QWidget main;
+  host.mainWindow = &main;
+  host.bookRect = QRect(192, 192, 200, 300);
+  host.bookRectSaved = false;
+  auto beside = [&](const TForm3& f) {
+    const QRect frame = main.frameGeometry();
+    return PlaceBeside(frame, f.size() + (frame.size() - main.size()), AvailableScreens()).topLeft();
+  };
+  // The start-up panel, then a document: the main window grows and moves.
+  main.setGeometry(screen.left() + 20, screen.top() + 20, 209, 113);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  auto f = Make();
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), beside(*f));
+  f->close();
+  EXPECT_EQ(host.bookRect, QRect(192, 192, 200, 300)) << "the program's place is not the user's";
+  main.setGeometry(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+  QCoreApplication::processEvents();
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), beside(*f)) << "beside the grown main window";
+  // Shown while visible: it does not jump.
+  const QPoint shown = f->pos();
+  main.move(main.pos() + QPoint(10, 10));
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), shown);
+  // The user moves it: that place is kept and remembered, the size too.
+  const QPoint mine(screen.left() + 5, screen.top() + screen.height() / 2);
+  f->move(mine);
+  f->resize(230, 280);
+  f->close();
+  EXPECT_EQ(host.bookRect, QRect(mine, QSize(230, 280)));
+  main.move(main.pos() + QPoint(30, 0));
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), mine);
+  f->close();
+  EXPECT_EQ(host.bookRect, QRect(mine, QSize(230, 280)));
+}
+
 // ---------------------------------------------------------------- drawing
 
 // The WCAG contrast ratio of two colours: 1 for equal ones, 21 for black on white.

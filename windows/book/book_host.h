@@ -34,7 +34,8 @@ class BookHost {
   virtual int& PendingRate() = 0;
   virtual int ActiveFilter() = 0;
   virtual QRect& BookRect() = 0;
-  // Whether BookRect came from the settings file (else it is the default, never shown).
+  // Whether BookRect's place is the user's, from the settings file (else the default: the
+  // program places the window).
   virtual bool BookRectSaved() = 0;
   // The main window: the book window is a tool window of it, opened beside it. Null: none.
   virtual QWidget* MainWindow() = 0;
