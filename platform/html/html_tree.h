@@ -47,11 +47,17 @@ struct HtmlTree {
 };
 
 // Parses UTF-8 text (a broken page is repaired, never refused). Comments, processing
-// instructions and the doctype are dropped.
-HtmlTree ParseHtmlTree(const std::string& utf8);
+// instructions and the doctype are dropped. The parser works on the page in place (move it
+// in): tokens that would cost it time for nothing are skipped as it reads (see
+// kMaxOpenElements and kMaxStartTagAttributes).
+HtmlTree ParseHtmlTree(std::string utf8);
 
-// The most attributes a start tag keeps in CapStartTagAttributes.
+// The most attributes a start tag keeps (CapStartTagAttributes, and the parser's own read).
 constexpr size_t kMaxStartTagAttributes = 256;
+// The most elements open at once: a start tag that would open one more is dropped, with
+// everything in it (its text stays). No real page comes near; the parser's work on each
+// tag grows with the depth.
+constexpr size_t kMaxOpenElements = 4096;
 
 // Removes, in place, every attribute after the first kMaxStartTagAttributes of each start
 // tag, read the way the parser reads the page (quoted values, comments and the raw text of
