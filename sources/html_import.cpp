@@ -126,31 +126,37 @@ class TextRenderer {
     return Render(root, budget);
   }
 
-  // The text of the whole page, with the span each element named by isLink wrote (in the
-  // order of the elements); spans are trimmed of bytes up to 0x20 at both ends.
-  std::string RenderLinks(const std::vector<unsigned char>& isLink, std::vector<LinkSpan>& spans) {
+  // Renders root on its own after what was rendered so far, with the span each element
+  // named by isLink wrote (in the order of the elements); spans are trimmed of bytes up to
+  // 0x20 at both ends. The text so far is Text().
+  void RenderLinks(int root, const std::vector<unsigned char>& isLink, std::vector<LinkSpan>& spans) {
     isLink_ = &isLink;
     spans_ = &spans;
+    lineStart_ = out_.size();
+    pendingBlank_ = false;
+    preDepth_ = 0;
+    const size_t firstSpan = spans.size(), firstClosed = closed_.size();
     size_t budget = SIZE_MAX;
-    Walk(0, budget, tree_.text.size() + tree_.nodes.size() / 2);
+    Walk(root, budget, 0);
     // Each trimmed end is found by one sweep: spans open in document order, so their
     // begins only grow; they close in the order kept in closed_, whose ends only grow.
     const auto trimmable = [this](size_t i) { return static_cast<unsigned char>(out_[i]) <= 0x20; };
     size_t q = 0;
-    for (LinkSpan& span : spans) {
-      q = std::max<size_t>(q, span.begin);
+    for (size_t k = firstSpan; k < spans.size(); ++k) {
+      q = std::max<size_t>(q, spans[k].begin);
       while (q < out_.size() && trimmable(q)) ++q;
-      span.begin = Offset(q);
+      spans[k].begin = Offset(q);
     }
     size_t r = out_.size();
-    for (size_t k = closed_.size(); k-- > 0;) {
+    for (size_t k = closed_.size(); k-- > firstClosed;) {
       LinkSpan& span = spans[closed_[k]];
       r = std::min<size_t>(r, span.end);
       while (r > 0 && trimmable(r - 1)) --r;
       span.end = std::max(Offset(r), span.begin);
     }
-    return std::move(out_);
+    closed_.resize(firstClosed);
   }
+  const std::string& Text() const { return out_; }
 
  private:
   void Walk(int root, size_t& budget, size_t expectedBytes) {
@@ -334,19 +340,18 @@ std::string AttributeText(const HtmlTree& tree, int element) {
   return {};
 }
 
-// The display texts of a page's links (A and AREA elements), computed once for the page:
-// one rendering of the whole page gives each link's text as the part its element wrote, and
-// one pass from the last node to the first finds, for each element, the first element under
-// it with a TITLE or ALT. Nested links share the text they hold, so what all of them copy
-// out is bounded by one budget for the page; a page of nested links cannot make the
-// import quadratic.
+// The display texts of a page's links (A and AREA elements), computed once for the page, in
+// document order as they are asked for: each outermost link is rendered once, and the text
+// of a link inside it is the part of that rendering its own element wrote; one pass from the
+// last node to the first finds, for each element, the first element under it with a TITLE or
+// ALT. Nested links share the text they hold, so what all of them copy out is bounded by one
+// budget for the page; a page of nested links cannot make the import quadratic.
 class LinkTexts {
  public:
-  LinkTexts(const HtmlTree& tree, const std::vector<unsigned char>& roles) : tree_(tree), roles_(roles) {
-    std::vector<unsigned char> isLink(tree.names.size());
-    for (size_t i = 0; i < isLink.size(); ++i) isLink[i] = tree.names[i] == "a" || tree.names[i] == "area";
-    text_ = TextRenderer(tree, roles, nullptr).RenderLinks(isLink, spans_);
-    bytesLeft_ = 2 * text_.size() + (1u << 20);
+  LinkTexts(const HtmlTree& tree, const std::vector<unsigned char>& roles)
+      : tree_(tree), roles_(roles), renderer_(tree, roles, nullptr), isLink_(tree.names.size()) {
+    for (size_t i = 0; i < isLink_.size(); ++i) isLink_[i] = tree.names[i] == "a" || tree.names[i] == "area";
+    bytesLeft_ = 2 * tree.text.size() + (1u << 20);
     nodesLeft_ = 4 * tree.nodes.size() + 100000;
   }
 
@@ -362,7 +367,26 @@ class LinkTexts {
   }
 
  private:
+  // Renders the outermost links up to the one that holds element.
+  void RenderUpTo(int element) {
+    const std::vector<HtmlNode>& nodes = tree_.nodes;
+    while (frontier_ <= static_cast<size_t>(element) && frontier_ < nodes.size()) {
+      const HtmlNode& n = nodes[frontier_];
+      if (n.kind != HtmlNode::Element || !isLink_[n.name]) {
+        ++frontier_;
+        continue;
+      }
+      renderer_.RenderLinks(static_cast<int>(frontier_), isLink_, spans_);
+      // Past the link's subtree: the next node that is not under it.
+      int up = static_cast<int>(frontier_);
+      while (up >= 0 && nodes[static_cast<size_t>(up)].nextSibling < 0) up = nodes[static_cast<size_t>(up)].parent;
+      frontier_ = up >= 0 ? static_cast<size_t>(nodes[static_cast<size_t>(up)].nextSibling) : nodes.size();
+    }
+  }
+
   std::string Rendered(int element) {
+    RenderUpTo(element);
+    const std::string& all = renderer_.Text();
     const auto it = std::lower_bound(spans_.begin(), spans_.end(), element,
                                      [](const LinkSpan& s, int e) { return s.element < e; });
     std::string text;
@@ -370,12 +394,12 @@ class LinkTexts {
       const size_t whole = it->end - it->begin;
       size_t size = std::min<size_t>(whole, bytesLeft_);
       if (size < whole) {
-        while (size > 0 && (static_cast<unsigned char>(text_[it->begin + size]) & 0xC0) == 0x80) --size;
+        while (size > 0 && (static_cast<unsigned char>(all[it->begin + size]) & 0xC0) == 0x80) --size;
       }
-      text.assign(text_, it->begin, size);
+      text.assign(all, it->begin, size);
       bytesLeft_ -= size;
     } else {
-      // Hidden around it (never rendered) or preformatted around it: rendered on its own.
+      // Hidden or preformatted text between it and its outermost link: rendered on its own.
       text = TextRenderer(tree_, roles_, nullptr).Render(element, nodesLeft_);
     }
     for (char& c : text)
@@ -405,8 +429,10 @@ class LinkTexts {
 
   const HtmlTree& tree_;
   const std::vector<unsigned char>& roles_;
-  std::vector<LinkSpan> spans_;  // by element index
-  std::string text_;
+  TextRenderer renderer_;
+  std::vector<unsigned char> isLink_;  // by name index
+  size_t frontier_ = 0;                // the nodes before it are rendered as far as they are links
+  std::vector<LinkSpan> spans_;        // by element index
   size_t bytesLeft_ = 0;  // of link text still to be copied out
   size_t nodesLeft_ = 0;  // of nodes still to be rendered for links on their own
   std::vector<int> firstTitled_, below_;
@@ -637,7 +663,7 @@ void HtmlImport::AddMapLinks(const HtmlTree& tree, const std::function<std::stri
   // Pre-order over the map's subtree; a nested MAP gives its own AREAs at its own turn.
   const std::vector<HtmlNode>& nodes = tree.nodes;
   int at = nodes[map].firstChild;
-  while (at >= 0) {
+  while (at >= 0 && PageLinks.size() < kMaxPageLinks) {
     const HtmlNode& n = nodes[at];
     const bool nestedMap = tree.Name(n) == "map";
     if (tree.Name(n) == "area") AddLink(GetAttribute(tree, at, "HREF"), textOf(at), item);
@@ -736,7 +762,9 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
           if (handled) continue;
         }
       }
-      if (links && name == "a") {
+      if (links && PageLinks.size() >= kMaxPageLinks) {
+        // The list is full: no more texts to compute.
+      } else if (links && name == "a") {
         AddLink(GetAttribute(tree, at, "HREF"), Texts().GetElementText(at), item);
       } else if (links && name == "map") {
         AddMapLinks(tree, [&](int area) { return Texts().GetElementText(area); }, at, item);

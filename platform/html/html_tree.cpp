@@ -309,7 +309,8 @@ class ParserGuard {
         const size_t nameEnd = NameEnd(s, p + 2);
         const std::string name = LowerName(s.substr(p + 2, nameEnd - p - 2));
         const size_t close = s.find('>', nameEnd);
-        if (close == std::string_view::npos || s.find('\0', nameEnd) < close) break;
+        if (close == std::string_view::npos || s.substr(nameEnd, close - nameEnd).find('\0') != std::string_view::npos)
+          break;
         // With misplaced html, head or body tags ignored before, the parser counts this one off.
         if (ctxt->depth > 0 && (name == "html" || name == "head" || name == "body")) break;
         const int64_t found = Find(name);
