@@ -529,6 +529,8 @@ class SaxBuilder {
     }
     const auto it = nameIds_.find(name);
     if (it != nameIds_.end()) return it->second;
+    // A node holds a name index in 30 bits; a page with more names than that is not one.
+    if (tree_.names.size() >= (1u << 30) - 1) return 0;
     const auto id = static_cast<uint32_t>(tree_.names.size());
     tree_.names.emplace_back(name);
     nameIds_.emplace(std::string(name), id);
@@ -632,9 +634,10 @@ HtmlTree ParseHtmlTree(std::string utf8) {
   htmlDefaultSAXHandlerInit();
   if (ctxt->sax) std::memcpy(ctxt->sax, &htmlDefaultSAXHandler, sizeof(xmlSAXHandlerV1));
 
-  // A tag starts at each "<", and about every other one is an end tag with a text beside
-  // it: one node per "<" is room for most pages; the array grows for the rest.
-  const size_t expectedNodes = static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '<')) + 64;
+  // An element starts at "<", a text at or after one: twice the page's "<" count is room
+  // for the nodes of about any page, so the array seldom has to move (and be held twice).
+  // What is reserved and never written costs no memory.
+  const size_t expectedNodes = 2 * static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '<')) + 64;
   xmlDocPtr doc = nullptr;
   {
     SaxBuilder builder(tree, utf8.size(), expectedNodes, ctxt);

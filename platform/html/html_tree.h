@@ -12,11 +12,11 @@
 
 namespace yomira {
 
-// 28 bytes: a large page has millions of nodes, their texts and names live in the tree.
+// 24 bytes: a large page has millions of nodes, their texts and names live in the tree.
 struct HtmlNode {
   enum Kind : unsigned char { Document, Element, Text };
-  Kind kind = Element;
-  uint32_t name = 0;   // element: index in HtmlTree::names (lower-case tag name)
+  Kind kind : 2 = Element;
+  uint32_t name : 30 = 0;  // element: index in HtmlTree::names (lower-case tag name)
   uint32_t begin = 0;  // text: offset in HtmlTree::text; element: first of its HtmlTree::attributes
   uint32_t size = 0;   // text: bytes; element: number of attributes
   int parent = -1;
