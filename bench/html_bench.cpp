@@ -168,7 +168,7 @@ std::string ShapePage(const Shape& shape, size_t bytes) {
   page.reserve(bytes + 64);
   const size_t unitBytes = shape.unit.size() + (shape.numbered ? 10 : 0) + shape.closer.size();
   const size_t units = bytes / unitBytes;
-  char number[16];
+  char number[32];
   for (size_t i = 0; i < units; ++i) {
     page += shape.unit;
     if (shape.numbered) {
