@@ -412,6 +412,13 @@ TEST(HtmlImportRobustness, HostilePagesFinishAndKeepTheirText) {
       {"huge reference", "a&#3000000000;b", {}},
       {"lone <", "<", {"<"}},
       {"2 MB without a tag", plain, {plain}},
+      // The crafted shapes that froze the import (times: bench/html_bench), and a mix.
+      {"<? before a tag of many attributes", "<p>a<? <b" + repeat(" a=1 b=2 c", 30000) + ">z", {"a z"}},
+      {"one long attribute name", "<p>a<b " + std::string(1 << 20, 'n') + ">z", {"az"}},
+      {"nested links", repeat("<a href=\"x\"><b>", 40000) + "t", {"t"}},
+      {"end tags of a name never opened", repeat("<div>", 40000) + "x" + repeat("</x>", 40000) + "y", {"xy"}},
+      {"links in spans closed by names never opened", repeat("<span><a href=x><i>z", 20000) + repeat("</q></span>", 20000),
+       {std::string(20000, 'z')}},
   };
   for (const Case& c : cases) {
     Importer im;
