@@ -293,6 +293,22 @@ class ParserGuard {
     return stack_.back().higher[n.rank] > n.positions.back();
   }
 
+  // Whether the parser drops a start tag of this name and does nothing else: an html inside
+  // the page, a body inside a body (unless it closes what is open first: a paragraph, or
+  // what belongs in a head).
+  bool Misplaced(const std::string& name) const {
+    if (name == "html") return true;
+    if (name != "body") return false;
+    const int64_t body = Find("body");
+    if (body < 0 || names_[static_cast<size_t>(body)].positions.empty()) return false;
+    static const std::string_view closedByBody[] = {"p", "style", "title", "script", "head"};
+    for (const std::string_view closed : closedByBody) {
+      const int64_t id = Find(closed);
+      if (id >= 0 && stack_.back().id == static_cast<uint32_t>(id)) return false;
+    }
+    return true;
+  }
+
   // Looks at the tokens from at on, skips those the parser would spend its time on for
   // nothing, and caps the attributes of the start tag that follows. gt: the parser reads a
   // ">" at its position next.
@@ -324,6 +340,12 @@ class ParserGuard {
       if (!IsAsciiLetter(s[p + 1])) break;
       const StartTag tag = ReadStartTag(s, p);
       if (tag.end == std::string_view::npos || s.substr(p, tag.end - p).find('\0') != std::string_view::npos) break;
+      if (s[tag.attributesEnd] == '>' && Misplaced(LowerName(tag.name))) {
+        // The parser would drop the tag and count it, to ignore an end tag of its name later.
+        ++ctxt->depth;
+        p = lastEnd = tag.end;
+        continue;
+      }
       if (stack_.size() >= kMaxOpenElements) {
         p = lastEnd = tag.end;
         continue;

@@ -173,6 +173,10 @@ TEST(HtmlTree, CraftedPagesAreBoundedAndKeepTheirText) {
       {"an unclosed b, again and again", "<body>" + Repeat("<b>x", deep), "", kMaxOpenElements, 0,
        Repeat("x|", kMaxOpenElements - 3) + std::string(deep - kMaxOpenElements + 3, 'x') + "|"},
       {"nested links", "<body>" + Repeat("<a href=\"x\"><b>", deep) + "t", "", kMaxOpenElements, 1, "t|"},
+      // A misplaced body reports nothing to the guard, but is counted by the parser alone.
+      {"misplaced bodies between end tags of a name never opened",
+       "<body>" + Repeat("<div>", 3000) + "x" + Repeat("<body></x>", deep) + "y" + Repeat("</body>", deep) + "z",
+       "<body>" + Repeat("<div>", 3000) + "xyz", 3002, 0, "xyz|"},
   };
   for (const Crafted& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +203,9 @@ TEST(HtmlTree, EndTagsThatCloseSomethingStay) {
       "<x><div>a</x>b</div>c</x>d",
       "<html><body>a</body></html>b</body>c",
       "<body><body>a</body>b</body>c",           // a misplaced body is counted off by its end
+      "<body><p>a<body>b</body>c</body>d",        // a body that closes a paragraph first
+      "<div><html lang=x>a</html>b</body>c</html>d",
+      "<div><html/>a</div>b",                     // the parser pops what is open at its "/>"
       "<p>a<br/></br>b<div/></div>c",
   };
   for (const char* page : pages) {
