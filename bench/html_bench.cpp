@@ -158,6 +158,12 @@ std::vector<Shape> Shapes() {
       {"deep-blocked-end-tags", "<html><body><span>", "<div>", "</span>", ""},
       {"unclosed-b", "<html><body>", "<b>x", "", ""},
       {"flat-links", "<html><body>", "<a href=a>x</a>", "", ""},
+      // Misplaced bodies (each counted, nothing else) between end tags never opened, deep.
+      {"misplaced-bodies-deep", "<html><body>" + [] {
+         std::string divs;
+         for (int i = 0; i < 3000; ++i) divs += "<div>";
+         return divs;
+       }(), "<body></x>", "", ""},
       // Mixes: links nested in a deep stack of divisions closed by names never opened.
       {"mixed-links-in-deep-divs", "<html><body>", "<div><a href=\"x\"><i>z", "</q></div>", ""},
   };
