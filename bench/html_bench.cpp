@@ -2,7 +2,9 @@
 // every 20 characters, a non-standard-character image every 200, a link every 500, "<br />"
 // line ends), with parse and links; five runs. Then a 32 MiB page of mixed markup (nested
 // divisions, paragraphs with ruby, links and references, tables), hostile pages, and the peak
-// memory of a 50 MB import. Build in Release and read the figures; nothing here is asserted.
+// memory of a 50 MB import. Then the crafted shapes that once froze the import, at 1 MB and
+// 10 MB (time should grow with the size) and their peak memory at 30 MiB. Build in Release and
+// read the figures; nothing here is asserted.
 // With a folder, the 32 MiB and the 50 MB page are also written there (cp932), for srcprobe html.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -136,6 +138,54 @@ long ChildPeakKib(const std::string& page) {
   return usage.ru_maxrss;
 }
 
+// The crafted shapes: a unit repeated to about bytes, inside a page. Each made one part of
+// the import superlinear once. A numbered unit ends in its number (10 digits).
+struct Shape {
+  const char* name;
+  std::string head, unit, closer, tail;  // closer: repeated as often as the unit, after it
+  bool numbered = false;
+};
+
+std::vector<Shape> Shapes() {
+  return {
+      // A "<?" without a target hides nothing from the parser: it reads the tag after it.
+      {"pi-then-attributes", "<html><body><? <p", " a", "", ">t</p>", true},
+      // Names are cut every 100 bytes, each cut a further attribute.
+      {"long-attribute-name", "<html><body><p ", std::string(90, 'n'), "", ">t</p>", true},
+      {"nested-links", "<html><body>", "<a href=\"x\"><b>", "", "t"},
+      {"nested-links-with-text", "<html><body>", "<a href=\"x\"><b>y", "", ""},
+      {"deep-unknown-end-tags", "<html><body>", "<div>", "</x>", ""},
+      {"deep-blocked-end-tags", "<html><body><span>", "<div>", "</span>", ""},
+      {"unclosed-b", "<html><body>", "<b>x", "", ""},
+      {"flat-links", "<html><body>", "<a href=a>x</a>", "", ""},
+      // Misplaced bodies (each counted, nothing else) between end tags never opened, deep.
+      {"misplaced-bodies-deep", "<html><body>" + [] {
+         std::string divs;
+         for (int i = 0; i < 3000; ++i) divs += "<div>";
+         return divs;
+       }(), "<body></x>", "", ""},
+      // Mixes: links nested in a deep stack of divisions closed by names never opened.
+      {"mixed-links-in-deep-divs", "<html><body>", "<div><a href=\"x\"><i>z", "</q></div>", ""},
+  };
+}
+
+std::string ShapePage(const Shape& shape, size_t bytes) {
+  std::string page = shape.head;
+  page.reserve(bytes + 64);
+  const size_t unitBytes = shape.unit.size() + (shape.numbered ? 10 : 0) + shape.closer.size();
+  const size_t units = bytes / unitBytes;
+  char number[32];
+  for (size_t i = 0; i < units; ++i) {
+    page += shape.unit;
+    if (shape.numbered) {
+      std::snprintf(number, sizeof number, "%010zu", i);
+      page += number;
+    }
+  }
+  for (size_t i = 0; i < units; ++i) page += shape.closer;
+  return page + shape.tail;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +229,18 @@ int main(int argc, char** argv) {
   const double attributes = ImportMs(flood + ">x</p></body></html>");
   std::printf("hostile ruby5000-ms=%.1f ruby20000-ms=%.1f ratio=%.2f nested100000-ms=%.1f attributes40000-ms=%.1f\n",
               r5, r20, r20 / r5, nest, attributes);
+
+  // The crafted shapes: 1 MB and 10 MB (the time should grow tenfold at most), then the peak
+  // memory of the import of 30 MiB of each (as a multiple of the page).
+  for (const Shape& shape : Shapes()) {
+    const std::string one = ShapePage(shape, 1u << 20);
+    const std::string ten = ShapePage(shape, 10u << 20);
+    const double ms1 = ImportMs(one), ms10 = ImportMs(ten);
+    const std::string big = ShapePage(shape, 30u << 20);
+    const long kib = ChildPeakKib(big);
+    std::printf("shape %-24s 1MB-ms=%.1f 10MB-ms=%.1f ratio=%.1f 30MiB-peak-MiB=%.0f peak/page=%.1f\n", shape.name, ms1,
+                ms10, ms10 / ms1, kib / 1024.0, kib * 1024.0 / static_cast<double>(big.size()));
+  }
 
   // A 50 MB page of the library's markup: its import's peak memory in a child of its own.
   std::string big = Page();

@@ -54,16 +54,19 @@ std::string Reason(const std::string& path, int err) { return path + ": " + std:
 
 }  // namespace
 
-bool IsAtomicWriteTempName(std::string_view name) {
-  if (name.size() <= kTempMark.size() + kTempRandom) return false;  // a name of its own before the mark
+std::string_view AtomicWriteTargetName(std::string_view name) {
+  if (name.size() <= kTempMark.size() + kTempRandom) return {};  // a name of its own before the mark
   const size_t mark = name.size() - kTempRandom - kTempMark.size();
-  if (name.substr(mark, kTempMark.size()) != kTempMark) return false;
+  if (name.substr(mark, kTempMark.size()) != kTempMark) return {};
   for (const char c : name.substr(name.size() - kTempRandom))
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return {};
+  return name.substr(0, mark);
 }
 
-int RemoveStaleAtomicWriteTemps(const std::string& folder, int minAgeSeconds) {
+bool IsAtomicWriteTempName(std::string_view name) { return !AtomicWriteTargetName(name).empty(); }
+
+int RemoveStaleAtomicWriteTemps(const std::string& folder, int minAgeSeconds,
+                                const std::function<bool(std::string_view target)>& isOwn) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;
   const int fd = ::dirfd(dir);
@@ -71,7 +74,8 @@ int RemoveStaleAtomicWriteTemps(const std::string& folder, int minAgeSeconds) {
   const uid_t me = ::geteuid();
   int removed = 0;
   while (const dirent* e = ::readdir(dir)) {
-    if (!IsAtomicWriteTempName(e->d_name)) continue;
+    const std::string_view target = AtomicWriteTargetName(e->d_name);
+    if (target.empty() || !isOwn || !isOwn(target)) continue;
     struct stat st {};
     // Only a plain file of ours: never a link, a folder or someone else's file.
     if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;

@@ -18,10 +18,17 @@ std::string AtomicWriteFile(const std::string& path, std::string_view bytes);
 // files: a name, ".tmp-" and six letters or digits.
 bool IsAtomicWriteTempName(std::string_view name);
 
+// The name a temporary file of AtomicWriteFile stands for ("yomira.ini" for
+// "yomira.ini.tmp-AbC123"); "" when name has not that form.
+std::string_view AtomicWriteTargetName(std::string_view name);
+
 // Removes from folder (not its subfolders) the temporary files that interrupted writes
-// left: regular files of this user with such names, last modified more than minAgeSeconds
-// ago. Nothing else is touched; a missing folder is no error. The number removed.
-int RemoveStaleAtomicWriteTemps(const std::string& folder, int minAgeSeconds);
+// left: regular files of this user with such names whose target name isOwn accepts, last
+// modified more than minAgeSeconds ago. The folder may be shared with other programs (the
+// program's own folder in portable use), so a temporary file of any other name stays.
+// Nothing else is touched; a missing folder is no error. The number removed.
+int RemoveStaleAtomicWriteTemps(const std::string& folder, int minAgeSeconds,
+                                const std::function<bool(std::string_view target)>& isOwn);
 
 // The steps a write goes through, for tests that make one of them fail.
 enum class AtomicWriteStep { Create, Write, Sync, Chmod, Rename };

@@ -22,11 +22,13 @@
 #include "shell/main_window.h"
 #include "shell/qt_shell_env.h"
 #include "shell/quit_signals.h"
+#include "shell/startup.h"
 #include "windows/controls/qt_translation.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   std::vector<std::string> out;
@@ -87,8 +89,10 @@ int main(int argc, char** argv) {
   if (held == yomira::InstanceLock::Result::First) {
     // A save cut short by a kill leaves its temporary file behind; a young one is left
     // alone in case a save is still under way.
-    for (const std::string& folder : {dataFolder, dataFolder + "/Style"})
-      yomira::RemoveStaleAtomicWriteTemps(folder, 60);
+    // Only the program's own names go: the folder may be shared (the program's folder in
+    // portable use).
+    yomira::RemoveStaleAtomicWriteTemps(dataFolder, 60, yomira::IsOwnDataFileName);
+    yomira::RemoveStaleAtomicWriteTemps(dataFolder + "/Style", 60, yomira::IsOwnStyleFileName);
   }
 
   // fontconfig's start and the body face's match overlap the display's; a second start,

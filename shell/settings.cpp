@@ -271,9 +271,13 @@ SettingsStore::Loaded SettingsStore::load() { return load(SettingsModel::Initial
 SettingsStore::Loaded SettingsStore::load(SettingsModel initial) {
   Loaded out{std::move(initial), {}};
   iniUnreadable_ = ini_.LoadFile(settingsPath(false)) == IniDoc::LoadResult::Unreadable;
-  if (iniUnreadable_) out.messages.push_back(UnreadableMessage(settingsPath(false)));
+  // The file is left as it is (see save): the user is told what that costs.
+  if (iniUnreadable_)
+    out.messages.push_back(UnreadableMessage(settingsPath(false)) +
+                           "\n設定と読書位置は、このファイルを直すまで保存されません。");
   keysUnreadable_ = keys_.LoadFile(keyPath(false)) == IniDoc::LoadResult::Unreadable;
-  if (keysUnreadable_) out.messages.push_back(UnreadableMessage(keyPath(false)));
+  if (keysUnreadable_)
+    out.messages.push_back(UnreadableMessage(keyPath(false)) + "\nキーの割り当ては、このファイルを直すまで保存されません。");
   LoadSettings(ini_, keys_, out.model);
   return out;
 }

@@ -1,6 +1,10 @@
 #include "shell/startup.h"
 
 #include "platform/single_instance.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "windows/book/bookmark_file.h"
+#include "windows/settings/settings_values.h"
 #include "sources/arguments.h"
 
 namespace yomira {
@@ -33,5 +37,16 @@ bool RunStartupArguments(const std::vector<std::string>& args, StartupOps& ops) 
   if (!ops.IsLaidOut() && ops.ReopenAtStart()) ops.ActionFileRecent0Execute();
   return true;
 }
+
+bool IsOwnDataFileName(std::string_view name) {
+  for (const char* own :
+       {kSettingsFileName, kKeyFileName, kBookMarkFileName, FavoriteColorList::kFileName, "ClipBord.txt"})
+    if (name == own) return true;
+  for (const std::string& own : TemporaryFileNames())
+    if (name == own) return true;
+  return false;
+}
+
+bool IsOwnStyleFileName(std::string_view name) { return name.size() > 4 && name.substr(name.size() - 4) == ".ini"; }
 
 }  // namespace yomira

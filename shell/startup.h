@@ -3,8 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
-
 
 namespace yomira {
 
@@ -31,5 +31,11 @@ class StartupOps {
 // when there were arguments; then the reopen unless a document is laid out. False when a
 // start-up URL failed (the program then ends without a window, and without the reopen).
 bool RunStartupArguments(const std::vector<std::string>& args, StartupOps& ops);
+
+// Whether a file name of the data folder is one the program writes there (settings, keys,
+// bookmarks, favourite colours, the clipboard text, the web cache and converted pages).
+bool IsOwnDataFileName(std::string_view name);
+// Whether a file name of the style folder is a style file's ("NAME.ini").
+bool IsOwnStyleFileName(std::string_view name);
 
 }  // namespace yomira

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/text/cp932.h"
@@ -17,9 +18,6 @@ constexpr std::string_view kRubyOpen = "\x0B《\x0B";
 constexpr std::string_view kRubyClose = "\x0B》\x0B";
 constexpr std::string_view kNbsp = "\xC2\xA0";
 constexpr std::string_view kComeMark = "※";  // U+203B, cp932 81 A6
-// A link's text is read from at most this many nodes under it: a pathological nest of
-// links must not make the import quadratic.
-constexpr size_t kLinkTextNodes = 20000;
 
 // The kinds of what the walk asks the renderer to write around or in place of an element;
 // the first handler that takes an element is its only one.
@@ -102,19 +100,75 @@ std::vector<unsigned char> RolesOf(const HtmlTree& tree) {
 // Plain text of a subtree, as a browser renders it: blocks and BR end lines, blanks
 // collapse outside preformatted text, cells of a row are separated by TABs. Each node costs
 // the same whatever the page around it.
+// Where the rendered text of each link element lies in the rendering of the whole page.
+struct LinkSpan {
+  int element = -1;
+  uint32_t begin = 0, end = 0;  // out of the renderer's text; trimmed once the walk is done
+  bool own = false;             // rendered in a context of its own (preformatted text around it)
+};
+
 class TextRenderer {
  public:
   TextRenderer(const HtmlTree& tree, const std::vector<unsigned char>& roles, const Decorations* decorations)
       : tree_(tree), roles_(roles), decorations_(decorations) {}
 
-  // Walks root and everything under it, at most budget nodes. The result has no line
-  // break at either end. expectedBytes: room to make at once.
-  std::string Render(int root, size_t budget = SIZE_MAX, size_t expectedBytes = 0) {
+  // Walks root and everything under it, at most budget nodes (what is left of it stays in
+  // budget). The result has no line break at either end. expectedBytes: room to make at once.
+  std::string Render(int root, size_t& budget, size_t expectedBytes = 0) {
+    Walk(root, budget, expectedBytes);
+    size_t end = out_.size();
+    while (end > 0 && (out_[end - 1] == '\n' || out_[end - 1] == '\r')) --end;
+    out_.resize(end);
+    size_t begin = 0;
+    while (begin < end && (out_[begin] == '\n' || out_[begin] == '\r')) ++begin;
+    out_.erase(0, begin);
+    return std::move(out_);
+  }
+  std::string Render(int root) {
+    size_t budget = SIZE_MAX;
+    return Render(root, budget);
+  }
+
+  // Renders root on its own after what was rendered so far, with the span each element
+  // named by isLink wrote (in the order of the elements); spans are trimmed of bytes up to
+  // 0x20 at both ends. The text so far is Text().
+  void RenderLinks(int root, const std::vector<unsigned char>& isLink, std::vector<LinkSpan>& spans) {
+    isLink_ = &isLink;
+    spans_ = &spans;
+    lineStart_ = out_.size();
+    pendingBlank_ = false;
+    preDepth_ = 0;
+    const size_t firstSpan = spans.size(), firstClosed = closed_.size();
+    size_t budget = SIZE_MAX;
+    Walk(root, budget, 0);
+    // Each trimmed end is found by one sweep: spans open in document order, so their
+    // begins only grow; they close in the order kept in closed_, whose ends only grow.
+    const auto trimmable = [this](size_t i) { return static_cast<unsigned char>(out_[i]) <= 0x20; };
+    size_t q = 0;
+    for (size_t k = firstSpan; k < spans.size(); ++k) {
+      q = std::max<size_t>(q, spans[k].begin);
+      while (q < out_.size() && trimmable(q)) ++q;
+      spans[k].begin = Offset(q);
+    }
+    size_t r = out_.size();
+    for (size_t k = closed_.size(); k-- > firstClosed;) {
+      LinkSpan& span = spans[closed_[k]];
+      r = std::min<size_t>(r, span.end);
+      while (r > 0 && trimmable(r - 1)) --r;
+      span.end = std::max(Offset(r), span.begin);
+    }
+    closed_.resize(firstClosed);
+  }
+  const std::string& Text() const { return out_; }
+
+ private:
+  void Walk(int root, size_t& budget, size_t expectedBytes) {
     const std::vector<HtmlNode>& nodes = tree_.nodes;
     out_.reserve(expectedBytes);
     cellSeen_.assign(1, CellBefore(root));
     int at = root;
-    while (at >= 0 && budget-- > 0) {
+    while (at >= 0 && budget > 0) {
+      --budget;
       const bool descend = Enter(at);
       if (descend && nodes[at].firstChild >= 0) {
         at = nodes[at].firstChild;
@@ -136,16 +190,8 @@ class TextRenderer {
         cellSeen_.pop_back();
       }
     }
-    size_t end = out_.size();
-    while (end > 0 && (out_[end - 1] == '\n' || out_[end - 1] == '\r')) --end;
-    out_.resize(end);
-    size_t begin = 0;
-    while (begin < end && (out_[begin] == '\n' || out_[begin] == '\r')) ++begin;
-    out_.erase(0, begin);
-    return std::move(out_);
   }
 
- private:
   Decoration DecorationOf(int at) const {
     return decorations_ ? static_cast<Decoration>(decorations_->kind[static_cast<size_t>(at)]) : kPlain;
   }
@@ -161,6 +207,8 @@ class TextRenderer {
     return false;
   }
 
+  // A place in the text; a page's text stays far below 4 GiB (pages are read with a cap).
+  static uint32_t Offset(size_t at) { return static_cast<uint32_t>(std::min<size_t>(at, UINT32_MAX)); }
   bool LineEmpty() const { return out_.size() == lineStart_; }
   void Break() {
     out_ += '\n';
@@ -223,6 +271,10 @@ class TextRenderer {
       return false;
     }
     if (n.kind != HtmlNode::Element) return true;
+    if (isLink_ && (*isLink_)[n.name]) {
+      openSpans_.push_back(static_cast<uint32_t>(spans_->size()));
+      spans_->push_back({at, Offset(out_.size()), Offset(out_.size()), preDepth_ > 0});
+    }
     const Decoration d = DecorationOf(at);
     // An RP's whole text is replaced, that of nested elements too. An RT, RB or RTC inside
     // it is where an HTML parser closes the RP (libxml2 nests them instead): it is shown.
@@ -256,6 +308,11 @@ class TextRenderer {
   void Leave(int at) {
     const HtmlNode& n = tree_.nodes[at];
     if (n.kind != HtmlNode::Element) return;
+    if (isLink_ && (*isLink_)[n.name]) {
+      (*spans_)[openSpans_.back()].end = Offset(out_.size());
+      closed_.push_back(openSpans_.back());
+      openSpans_.pop_back();
+    }
     if (!quietNodes_.empty() && quietNodes_.back().first == at) {
       quiet_ = quietNodes_.back().second;
       quietNodes_.pop_back();
@@ -286,6 +343,117 @@ class TextRenderer {
   std::vector<bool> cellSeen_;  // per open level: a cell has been entered there
   bool quiet_ = false;          // inside an RP: its text is not shown
   std::vector<std::pair<int, bool>> quietNodes_;  // the elements that set quiet_, with its value before
+  const std::vector<unsigned char>* isLink_ = nullptr;  // by name index
+  std::vector<LinkSpan>* spans_ = nullptr;
+  std::vector<uint32_t> openSpans_;  // spans of the link elements open in the walk
+  std::vector<uint32_t> closed_;     // spans in the order they closed
+};
+
+// The TITLE, else the ALT of an element, trimmed; "" when neither has text.
+std::string AttributeText(const HtmlTree& tree, int element) {
+  for (const char* name : {"TITLE", "ALT"}) {
+    std::string text = Trim(tree.Attribute(tree.nodes[static_cast<size_t>(element)], name));
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+// The display texts of a page's links (A and AREA elements), computed once for the page, in
+// document order as they are asked for: each outermost link is rendered once, and the text
+// of a link inside it is the part of that rendering its own element wrote; one pass from the
+// last node to the first finds, for each element, the first element under it with a TITLE or
+// ALT. Nested links share the text they hold, so what all of them copy out is bounded by one
+// budget for the page; a page of nested links cannot make the import quadratic.
+class LinkTexts {
+ public:
+  LinkTexts(const HtmlTree& tree, const std::vector<unsigned char>& roles)
+      : tree_(tree), roles_(roles), renderer_(tree, roles, nullptr), isLink_(tree.names.size()) {
+    for (size_t i = 0; i < isLink_.size(); ++i) isLink_[i] = tree.names[i] == "a" || tree.names[i] == "area";
+    bytesLeft_ = 2 * tree.text.size() + (1u << 20);
+    nodesLeft_ = 4 * tree.nodes.size() + 100000;
+  }
+
+  // The element's rendered text on one line, else its TITLE, else its ALT, else the first
+  // TITLE or ALT below it (in document order).
+  std::string GetElementText(int element) {
+    std::string text = Rendered(element);
+    if (!text.empty()) return text;
+    text = AttributeText(tree_, element);
+    if (!text.empty()) return text;
+    const int below = FirstTitledBelow(element);
+    return below >= 0 ? AttributeText(tree_, below) : std::string();
+  }
+
+ private:
+  // Renders the outermost links up to the one that holds element.
+  void RenderUpTo(int element) {
+    const std::vector<HtmlNode>& nodes = tree_.nodes;
+    while (frontier_ <= static_cast<size_t>(element) && frontier_ < nodes.size()) {
+      const HtmlNode& n = nodes[frontier_];
+      if (n.kind != HtmlNode::Element || !isLink_[n.name]) {
+        ++frontier_;
+        continue;
+      }
+      renderer_.RenderLinks(static_cast<int>(frontier_), isLink_, spans_);
+      // Past the link's subtree: the next node that is not under it.
+      int up = static_cast<int>(frontier_);
+      while (up >= 0 && nodes[static_cast<size_t>(up)].nextSibling < 0) up = nodes[static_cast<size_t>(up)].parent;
+      frontier_ = up >= 0 ? static_cast<size_t>(nodes[static_cast<size_t>(up)].nextSibling) : nodes.size();
+    }
+  }
+
+  std::string Rendered(int element) {
+    RenderUpTo(element);
+    const std::string& all = renderer_.Text();
+    const auto it = std::lower_bound(spans_.begin(), spans_.end(), element,
+                                     [](const LinkSpan& s, int e) { return s.element < e; });
+    std::string text;
+    if (it != spans_.end() && it->element == element && !it->own) {
+      const size_t whole = it->end - it->begin;
+      size_t size = std::min<size_t>(whole, bytesLeft_);
+      if (size < whole) {
+        while (size > 0 && (static_cast<unsigned char>(all[it->begin + size]) & 0xC0) == 0x80) --size;
+      }
+      text.assign(all, it->begin, size);
+      bytesLeft_ -= size;
+    } else {
+      // Hidden or preformatted text between it and its outermost link: rendered on its own.
+      text = TextRenderer(tree_, roles_, nullptr).Render(element, nodesLeft_);
+    }
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    return Trim(text);
+  }
+
+  int FirstTitledBelow(int element) {
+    if (firstTitled_.empty()) {
+      // From the last node to the first: each node's first titled node (itself or below),
+      // then the first of its children's.
+      const std::vector<HtmlNode>& nodes = tree_.nodes;
+      firstTitled_.assign(nodes.size(), -1);
+      below_.assign(nodes.size(), -1);
+      for (size_t i = nodes.size(); i-- > 0;) {
+        for (int c = nodes[i].firstChild; c >= 0; c = nodes[static_cast<size_t>(c)].nextSibling) {
+          if (firstTitled_[static_cast<size_t>(c)] >= 0) {
+            below_[i] = firstTitled_[static_cast<size_t>(c)];
+            break;
+          }
+        }
+        firstTitled_[i] = !AttributeText(tree_, static_cast<int>(i)).empty() ? static_cast<int>(i) : below_[i];
+      }
+    }
+    return below_[static_cast<size_t>(element)];
+  }
+
+  const HtmlTree& tree_;
+  const std::vector<unsigned char>& roles_;
+  TextRenderer renderer_;
+  std::vector<unsigned char> isLink_;  // by name index
+  size_t frontier_ = 0;                // the nodes before it are rendered as far as they are links
+  std::vector<LinkSpan> spans_;        // by element index
+  size_t bytesLeft_ = 0;  // of link text still to be copied out
+  size_t nodesLeft_ = 0;  // of nodes still to be rendered for links on their own
+  std::vector<int> firstTitled_, below_;
 };
 
 // The text of the first TITLE element: TABs removed, other blanks collapsed, trimmed.
@@ -463,39 +631,11 @@ void HtmlImport::InsertHtmlHeader(std::vector<std::string>& lines, const std::st
 }
 
 std::string HtmlImport::GetElementText(const HtmlTree& tree, int element) {
-  return GetElementText(tree, RolesOf(tree), element);
-}
-
-std::string HtmlImport::GetElementText(const HtmlTree& tree, const NameRoles& roles, int element) {
-  std::string text = TextRenderer(tree, roles, nullptr).Render(element, kLinkTextNodes);
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  text = Trim(text);
-  if (!text.empty()) return text;
-  for (const char* name : {"TITLE", "ALT"}) {
-    text = Trim(GetAttribute(tree, element, name));
-    if (!text.empty()) return text;
-  }
-  // Below an element with no text there is no text either: only TITLE and ALT are left.
-  // The subtree runs in document order up to the next node that is not under element.
-  size_t end = tree.nodes.size();
-  for (int up = element; up >= 0; up = tree.nodes[up].parent) {
-    if (tree.nodes[up].nextSibling >= 0) {
-      end = static_cast<size_t>(tree.nodes[up].nextSibling);
-      break;
-    }
-  }
-  if (end > static_cast<size_t>(element) + 1 + kLinkTextNodes) end = static_cast<size_t>(element) + 1 + kLinkTextNodes;
-  for (size_t i = static_cast<size_t>(element) + 1; i < end; ++i) {
-    for (const char* name : {"TITLE", "ALT"}) {
-      text = Trim(GetAttribute(tree, static_cast<int>(i), name));
-      if (!text.empty()) return text;
-    }
-  }
-  return {};
+  return LinkTexts(tree, RolesOf(tree)).GetElementText(element);
 }
 
 void HtmlImport::AddLink(std::string_view hrefIn, std::string_view textIn, const TFileItem& item) {
+  if (PageLinks.size() >= kMaxPageLinks) return;
   const std::string href = Trim(hrefIn);
   const std::string text = Trim(textIn);
   if (href.empty() || href[0] == '#') return;
@@ -532,17 +672,19 @@ void HtmlImport::AddLink(std::string_view hrefIn, std::string_view textIn, const
 }
 
 void HtmlImport::AddMapLinks(const HtmlTree& tree, int map, const TFileItem& item) {
-  AddMapLinks(tree, RolesOf(tree), map, item);
+  LinkTexts texts(tree, RolesOf(tree));
+  AddMapLinks(tree, [&texts](int area) { return texts.GetElementText(area); }, map, item);
 }
 
-void HtmlImport::AddMapLinks(const HtmlTree& tree, const NameRoles& roles, int map, const TFileItem& item) {
+void HtmlImport::AddMapLinks(const HtmlTree& tree, const std::function<std::string(int)>& textOf, int map,
+                             const TFileItem& item) {
   // Pre-order over the map's subtree; a nested MAP gives its own AREAs at its own turn.
   const std::vector<HtmlNode>& nodes = tree.nodes;
   int at = nodes[map].firstChild;
-  while (at >= 0) {
+  while (at >= 0 && PageLinks.size() < kMaxPageLinks) {
     const HtmlNode& n = nodes[at];
     const bool nestedMap = tree.Name(n) == "map";
-    if (tree.Name(n) == "area") AddLink(GetAttribute(tree, at, "HREF"), GetElementText(tree, roles, at), item);
+    if (tree.Name(n) == "area") AddLink(GetAttribute(tree, at, "HREF"), textOf(at), item);
     if (!nestedMap && n.firstChild >= 0) {
       at = n.firstChild;
       continue;
@@ -561,14 +703,19 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
   std::string utf8 = JoinedUtf8(lines);
   KeepLeadingLessThan(utf8);
   CapStartTagAttributes(utf8);
-  HtmlTree tree = ParseHtmlTree(utf8);
-  std::string().swap(utf8);
+  HtmlTree tree = ParseHtmlTree(std::move(utf8));
 
   if (tree.ok) {
     const std::string title = PageTitle(tree);
     if (!title.empty()) item.Title = title;
-    const NameRoles roles = RolesOf(tree);
+    const std::vector<unsigned char> roles = RolesOf(tree);
 
+    // Made at the first link: a page without any renders once.
+    std::optional<LinkTexts> linkTexts;
+    const auto Texts = [&]() -> LinkTexts& {
+      if (!linkTexts) linkTexts.emplace(tree, roles);
+      return *linkTexts;
+    };
     HtmlMetaPairs pairs;
     bool library = false;
     bool rubyOpen = false;  // an RP has opened the reading
@@ -633,17 +780,21 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
           if (handled) continue;
         }
       }
-      if (links && name == "a") {
-        AddLink(GetAttribute(tree, at, "HREF"), GetElementText(tree, roles, at), item);
+      if (links && PageLinks.size() >= kMaxPageLinks) {
+        // The list is full: no more texts to compute.
+      } else if (links && name == "a") {
+        AddLink(GetAttribute(tree, at, "HREF"), Texts().GetElementText(at), item);
       } else if (links && name == "map") {
-        AddMapLinks(tree, roles, at, item);
+        AddMapLinks(tree, [&](int area) { return Texts().GetElementText(area); }, at, item);
       }
     }
 
     if (parse) {
       // Each element writes at most a line break or a TAB as it opens and one as it closes.
       const size_t expected = tree.text.size() + 2 * elements + decorations.bytes + 16;
-      std::string text = TextRenderer(tree, roles, &decorations).Render(0, SIZE_MAX, expected);
+      size_t budget = SIZE_MAX;
+      std::string text = TextRenderer(tree, roles, &decorations).Render(0, budget, expected);
+      linkTexts.reset();
       tree = HtmlTree();
       decorations = Decorations(0);
       NbspToBlank(text);

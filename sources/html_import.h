@@ -21,6 +21,10 @@ using HtmlMetaPairs = std::vector<std::pair<std::string, std::string>>;
 
 class HtmlImport {
  public:
+  // The most links a page gives: a link entry weighs some hundred bytes, a page of nothing
+  // but links would otherwise take many times its size; no real page comes near.
+  static constexpr size_t kMaxPageLinks = 100000;
+
   // The links are emptied only through clearPageLinks, which must empty whatever refers
   // to them first.
   HtmlImport(FileItemList& PageLinks, std::function<void()> ClearPageLinks, const TYomiraOption& Option,
@@ -49,10 +53,9 @@ class HtmlImport {
   static std::string_view GetAttribute(const HtmlTree& tree, int element, std::string_view name);
 
  private:
-  // How the plain text treats each of the tree's names (see the renderer).
-  using NameRoles = std::vector<unsigned char>;
-  void AddMapLinks(const HtmlTree& tree, const NameRoles& roles, int map, const TFileItem& item);
-  static std::string GetElementText(const HtmlTree& tree, const NameRoles& roles, int element);
+  // textOf: the display text of an AREA element.
+  void AddMapLinks(const HtmlTree& tree, const std::function<std::string(int)>& textOf, int map,
+                   const TFileItem& item);
 
   FileItemList& PageLinks;
   std::function<void()> ClearPageLinks;

@@ -12,11 +12,11 @@
 
 namespace yomira {
 
-// 28 bytes: a large page has millions of nodes, their texts and names live in the tree.
+// 24 bytes: a large page has millions of nodes, their texts and names live in the tree.
 struct HtmlNode {
   enum Kind : unsigned char { Document, Element, Text };
-  Kind kind = Element;
-  uint32_t name = 0;   // element: index in HtmlTree::names (lower-case tag name)
+  Kind kind : 2 = Element;
+  uint32_t name : 30 = 0;  // element: index in HtmlTree::names (lower-case tag name)
   uint32_t begin = 0;  // text: offset in HtmlTree::text; element: first of its HtmlTree::attributes
   uint32_t size = 0;   // text: bytes; element: number of attributes
   int parent = -1;
@@ -47,11 +47,17 @@ struct HtmlTree {
 };
 
 // Parses UTF-8 text (a broken page is repaired, never refused). Comments, processing
-// instructions and the doctype are dropped.
-HtmlTree ParseHtmlTree(const std::string& utf8);
+// instructions and the doctype are dropped. The parser works on the page in place (move it
+// in): tokens that would cost it time for nothing are skipped as it reads (see
+// kMaxOpenElements and kMaxStartTagAttributes).
+HtmlTree ParseHtmlTree(std::string utf8);
 
-// The most attributes a start tag keeps in CapStartTagAttributes.
+// The most attributes a start tag keeps (CapStartTagAttributes, and the parser's own read).
 constexpr size_t kMaxStartTagAttributes = 256;
+// The most elements open at once: a start tag that would open one more is dropped, with
+// everything in it (its text stays). No real page comes near; the parser's work on each
+// tag grows with the depth.
+constexpr size_t kMaxOpenElements = 4096;
 
 // Removes, in place, every attribute after the first kMaxStartTagAttributes of each start
 // tag, read the way the parser reads the page (quoted values, comments and the raw text of

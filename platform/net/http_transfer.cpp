@@ -12,9 +12,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace yomira {
 namespace {
@@ -51,12 +54,90 @@ bool Is2xx(long code) { return code >= 200 && code <= 299; }
 // The codes whose Location is followed (301/302/303 become a GET, which ours is anyway).
 bool IsRedirect(long code) { return code == 300 || code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
+// The encodings a body is decoded from here, as it arrives: Qt would decode them too, but
+// only after buffering, so a small bomb would be refused late or not at all. Anything else
+// (br, zstd, ...) is refused; a server that sends it unasked gets no reading.
+constexpr const char* kAcceptEncoding = "gzip, deflate";
+
+// A gzip or deflate body decoded piece by piece; the caller checks each piece's size.
+class BodyDecoder {
+ public:
+  enum Kind { kIdentity, kGzip, kDeflate };
+  explicit BodyDecoder(Kind kind) : kind_(kind) {}
+  ~BodyDecoder() {
+    if (started_) inflateEnd(&z_);
+  }
+  BodyDecoder(const BodyDecoder&) = delete;
+  BodyDecoder& operator=(const BodyDecoder&) = delete;
+
+  // The Content-Encoding as sent; nullopt for one not decoded here.
+  static std::optional<Kind> KindOf(const QByteArray& encoding) {
+    const QByteArray e = encoding.trimmed().toLower();
+    if (e.isEmpty() || e == "identity") return kIdentity;
+    if (e == "gzip" || e == "x-gzip") return kGzip;
+    if (e == "deflate") return kDeflate;
+    return std::nullopt;
+  }
+
+  enum Fed { kFed, kTooLarge, kBroken };
+  // Appends what data decodes to onto out, never past limit bytes in all: a piece that would
+  // pass it is refused before it is kept.
+  Fed Feed(const char* data, size_t size, std::string& out, uint64_t limit) {
+    if (kind_ == kIdentity) {
+      if (out.size() + size > limit) return kTooLarge;
+      out.append(data, size);
+      return kFed;
+    }
+    if (ended_) return kFed;  // bytes after the stream's end are not part of the body
+    if (!started_ && !Start(data, size)) return kBroken;
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z_.avail_in = static_cast<uInt>(size);
+    char piece[64 * 1024];
+    while (z_.avail_in > 0 && !ended_) {
+      z_.next_out = reinterpret_cast<Bytef*>(piece);
+      z_.avail_out = sizeof piece;
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return kBroken;
+      const size_t made = sizeof piece - z_.avail_out;
+      if (out.size() + made > limit) return kTooLarge;
+      out.append(piece, made);
+      if (rc == Z_STREAM_END) ended_ = true;
+      if (rc == Z_BUF_ERROR && made == 0) break;
+    }
+    return kFed;
+  }
+
+  // Whether the body ended where its stream ends (always for an unencoded body).
+  bool Complete() const { return kind_ == kIdentity || ended_; }
+
+ private:
+  bool Start(const char* data, size_t size) {
+    if (size == 0) return true;
+    int windowBits = 15 + 16;  // gzip
+    if (kind_ == kDeflate) {
+      // "deflate" is meant as zlib's stream; some servers send the bare one.
+      const auto b0 = static_cast<unsigned char>(data[0]);
+      const bool zlib = (b0 & 0x0F) == 8 && size >= 2 && ((b0 << 8) | static_cast<unsigned char>(data[1])) % 31 == 0;
+      windowBits = zlib ? 15 : -15;
+    }
+    if (inflateInit2(&z_, windowBits) != Z_OK) return false;
+    started_ = true;
+    return true;
+  }
+
+  Kind kind_;
+  z_stream z_{};
+  bool started_ = false;
+  bool ended_ = false;
+};
+
 // What ended one request.
 enum class HopEnd {
   Finished,   // the reply finished by itself (its error says how)
   Redirect,   // a redirect's headers came; its body is not read
   Refused,    // a final code or type that is not taken; the body is not read
   TooLarge,
+  Encoding,   // an encoding not decoded here, or a broken stream
   Timeout,
   Cancelled,
 };
@@ -67,6 +148,7 @@ struct Hop {
   long code = 0;
   std::string contentType;
   std::string location;  // as sent, for a redirect
+  std::string contentEncoding;
   QNetworkReply::NetworkError error = QNetworkReply::NoError;
   std::string errorText;
 };
@@ -90,6 +172,8 @@ Hop RunHop(QNetworkAccessManager& nam, const QUrl& url, const std::string& agent
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setTransferTimeout(0);  // the limits are ours, below
   if (!agent.empty()) request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray::fromStdString(agent));
+  // Set here, so that Qt hands the body on as it came and the decoding below counts it.
+  request.setRawHeader("Accept-Encoding", kAcceptEncoding);
 
   Hop hop;
   bool finished = false;
@@ -102,6 +186,14 @@ Hop RunHop(QNetworkAccessManager& nam, const QUrl& url, const std::string& agent
   QNetworkReply* r = reply.get();
   // Set by the handlers; the reply is aborted by the loop, outside its own signals.
   bool stop = false;
+  std::unique_ptr<BodyDecoder> decoder;
+  // Takes what has come of the body; false once the hop has to end.
+  const auto take = [&](const QByteArray& data) {
+    const BodyDecoder::Fed fed = decoder->Feed(data.constData(), static_cast<size_t>(data.size()), body, limits.maxBytes);
+    if (fed == BodyDecoder::kFed) return true;
+    hop.end = fed == BodyDecoder::kTooLarge ? HopEnd::TooLarge : HopEnd::Encoding;
+    return false;
+  };
 
   QObject::connect(r, &QNetworkReply::requestSent, r, [&] {
     sent = true;
@@ -117,13 +209,18 @@ Hop RunHop(QNetworkAccessManager& nam, const QUrl& url, const std::string& agent
     hop.code = status.toInt();
     hop.contentType = r->rawHeader("Content-Type").toStdString();
     hop.location = r->rawHeader("Location").toStdString();
+    hop.contentEncoding = r->rawHeader("Content-Encoding").toStdString();
     if (IsRedirect(hop.code) && !hop.location.empty()) {
       hop.end = HopEnd::Redirect;
       stop = true;
     } else if (!Is2xx(hop.code) || !acceptType || !acceptType(hop.contentType)) {
       hop.end = HopEnd::Refused;
       stop = true;
+    } else if (const auto kind = BodyDecoder::KindOf(r->rawHeader("Content-Encoding")); !kind) {
+      hop.end = HopEnd::Encoding;
+      stop = true;
     } else {
+      decoder = std::make_unique<BodyDecoder>(*kind);
       bool known = false;
       const qlonglong length = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
       // A stated length counts only for a body that is not decompressed on its way to us.
@@ -141,13 +238,7 @@ Hop RunHop(QNetworkAccessManager& nam, const QUrl& url, const std::string& agent
     if (!taking || stop) return;
     const qint64 n = r->bytesAvailable();
     if (n <= 0) return;
-    if (body.size() + static_cast<uint64_t>(n) > limits.maxBytes) {
-      hop.end = HopEnd::TooLarge;
-      stop = true;
-      return;
-    }
-    const QByteArray data = r->read(n);
-    body.append(data.constData(), static_cast<size_t>(data.size()));
+    if (!take(r->read(n))) stop = true;
   });
   QObject::connect(r, &QNetworkReply::downloadProgress, r, [&] { lastProgress = Clock::now(); });
   QObject::connect(r, &QNetworkReply::finished, r, [&] { finished = true; });
@@ -180,15 +271,10 @@ Hop RunHop(QNetworkAccessManager& nam, const QUrl& url, const std::string& agent
     hop.error = r->error();
     hop.errorText = r->errorString().toStdString();
     // A body that came whole in one piece after the last round.
-    if (taking && hop.end == HopEnd::Finished && r->bytesAvailable() > 0) {
-      const qint64 n = r->bytesAvailable();
-      if (body.size() + static_cast<uint64_t>(n) > limits.maxBytes) {
-        hop.end = HopEnd::TooLarge;
-      } else {
-        const QByteArray data = r->readAll();
-        body.append(data.constData(), static_cast<size_t>(data.size()));
-      }
-    }
+    if (taking && hop.end == HopEnd::Finished && r->bytesAvailable() > 0) take(r->readAll());
+    // A compressed body cut off before its stream's end is no page.
+    if (taking && hop.end == HopEnd::Finished && hop.error == QNetworkReply::NoError && !decoder->Complete())
+      hop.end = HopEnd::Encoding;
   }
   return hop;
 }
@@ -329,6 +415,9 @@ HttpResponse HttpGet(const HttpRequest& request, const HttpAcceptType& acceptTyp
       out.status = HttpStatus::WrongType;
     } else if (hop.end == HopEnd::TooLarge) {
       out.status = HttpStatus::TooLarge;
+    } else if (hop.end == HopEnd::Encoding) {
+      out.status = HttpStatus::Transfer;
+      out.detail = "content encoding \"" + hop.contentEncoding + "\" refused or broken";
     } else if (hop.error != QNetworkReply::NoError) {
       out.status = FromNetworkError(hop.error, true);
       out.detail = hop.errorText;

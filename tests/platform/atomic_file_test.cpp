@@ -105,8 +105,18 @@ TEST(AtomicWriteFile, ItsTemporaryFileHasTheNameTheCleanUpLooksFor) {
   EXPECT_TRUE(IsAtomicWriteTempName(seen[0])) << seen[0];
 }
 
+TEST(AtomicWriteTargetName, IsTheNameBeforeTheMark) {
+  EXPECT_EQ(AtomicWriteTargetName("yomira.ini.tmp-AbC123"), "yomira.ini");
+  EXPECT_EQ(AtomicWriteTargetName("a.tmp-000000"), "a");
+  EXPECT_EQ(AtomicWriteTargetName(".tmp-AbC123"), "");
+  EXPECT_EQ(AtomicWriteTargetName("yomira.ini.tmp-AbC12"), "");
+  EXPECT_EQ(AtomicWriteTargetName("yomira.ini"), "");
+}
+
 TEST(RemoveStaleAtomicWriteTemps, RemovesOnlyOldTemporaryFilesOfItsOwnForm) {
   TempDir t;
+  // The program's own names in this folder; in portable use other programs' files sit beside.
+  const auto own = [](std::string_view name) { return name == "yomira.ini" || name == "bookmark.dat"; };
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
   struct Case {
     const char* name;
@@ -124,29 +134,34 @@ TEST(RemoveStaleAtomicWriteTemps, RemovesOnlyOldTemporaryFilesOfItsOwnForm) {
       {"notes.tmp-abc123.txt", true, false},
       {"yomira.ini", true, false},
       {"bookmark.dat", true, false},
+      // Another program's temporary files of the same form stay, however old.
+      {"notes.txt.tmp-abc123", true, false},
+      {"yomira.ini.bak.tmp-abc123", true, false},
+      {"Yomira.ini.tmp-abc123", true, false},
   };
   for (const Case& c : cases) {
     Put(t / c.name, "x");
     if (c.old) fs::last_write_time(t / c.name, old);
   }
   // A folder and a link of the same form, and a stale temporary file one level down.
-  fs::create_directory(t / "dir.tmp-ABCDEF");
-  fs::last_write_time(t / "dir.tmp-ABCDEF", old);
+  fs::create_directory(t / "yomira.ini.tmp-ABCDEF");
+  fs::last_write_time(t / "yomira.ini.tmp-ABCDEF", old);
   Put(t / "target.txt", "kept");
-  fs::create_symlink("target.txt", t / "link.tmp-QWERTY");
+  fs::create_symlink("target.txt", t / "bookmark.dat.tmp-QWERTY");
   fs::create_directory(t / "Style");
   Put(t / "Style/a.ini.tmp-AAAAAA", "x");
   fs::last_write_time(t / "Style/a.ini.tmp-AAAAAA", old);
 
-  EXPECT_EQ(RemoveStaleAtomicWriteTemps(t.path().string(), 60), 2);
+  EXPECT_EQ(RemoveStaleAtomicWriteTemps(t.path().string(), 60, own), 2);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(t / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(t / "dir.tmp-ABCDEF"));
-  EXPECT_TRUE(fs::is_symlink(t / "link.tmp-QWERTY"));
+  EXPECT_TRUE(fs::is_directory(t / "yomira.ini.tmp-ABCDEF"));
+  EXPECT_TRUE(fs::is_symlink(t / "bookmark.dat.tmp-QWERTY"));
   EXPECT_EQ(test::ReadFileBytes(t / "target.txt"), "kept");
   EXPECT_TRUE(fs::exists(t / "Style/a.ini.tmp-AAAAAA"));
-  EXPECT_EQ(RemoveStaleAtomicWriteTemps((t / "Style").string(), 60), 1);
+  EXPECT_EQ(RemoveStaleAtomicWriteTemps((t / "Style").string(), 60, own), 0);
+  EXPECT_EQ(RemoveStaleAtomicWriteTemps((t / "Style").string(), 60, [](std::string_view n) { return n == "a.ini"; }), 1);
   EXPECT_FALSE(fs::exists(t / "Style/a.ini.tmp-AAAAAA"));
-  EXPECT_EQ(RemoveStaleAtomicWriteTemps((t / "missing").string(), 60), 0);
+  EXPECT_EQ(RemoveStaleAtomicWriteTemps((t / "missing").string(), 60, own), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace yomira {
@@ -79,7 +81,8 @@ TEST(HtmlTree, NothingToParseIsNoDocument) {
   EXPECT_TRUE(t.nodes.empty());
 }
 
-// The parser's default depth limit would drop everything after the 256th level.
+// The parser's default depth limit would drop everything after the 256th level; ours drops
+// the elements past kMaxOpenElements, and only them.
 TEST(HtmlTree, DeepNestingKeepsTheTextAfterIt) {
   constexpr int kDepth = 200000;
   std::string page;
@@ -101,7 +104,122 @@ TEST(HtmlTree, DeepNestingKeepsTheTextAfterIt) {
     ++deepest;
   }
   EXPECT_EQ(texts, "deep|after|");
-  EXPECT_GT(deepest, kDepth);
+  EXPECT_EQ(deepest, static_cast<int>(kMaxOpenElements) + 1) << "the elements open, then the text";
+}
+
+std::string Repeat(const std::string& unit, size_t n) {
+  std::string out;
+  out.reserve(unit.size() * n);
+  for (size_t i = 0; i < n; ++i) out += unit;
+  return out;
+}
+
+size_t CountElements(const HtmlTree& t) {
+  size_t n = 0;
+  for (const HtmlNode& node : t.nodes) n += node.kind == HtmlNode::Element;
+  return n;
+}
+
+size_t MostAttributes(const HtmlTree& t) {
+  size_t most = 0;
+  for (const HtmlNode& node : t.nodes) most = std::max<size_t>(most, node.kind == HtmlNode::Element ? node.size : 0);
+  return most;
+}
+
+// The pages that once made the parser superlinear, at a size a test can afford (the times
+// are bench/html_bench's): what the parser gives is still the page, bounded.
+struct Crafted {
+  std::string name, page;
+  // The same page without the tokens the parser spends its time on for nothing, as the
+  // parser would have read it; "" when the page is its own reference.
+  std::string reference;
+  size_t elements;   // the tree's element count
+  size_t attributes; // the most of one element
+  std::string texts; // the texts, "|" after each
+};
+
+std::string Texts(const HtmlTree& t) {
+  std::string out;
+  for (const HtmlNode& n : t.nodes)
+    if (n.kind == HtmlNode::Text) out += std::string(t.Text(n)) + "|";
+  return out;
+}
+
+std::string Numbered(const std::string& unit, size_t n, size_t width) {
+  std::string out;
+  char number[32];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(number, sizeof number, "%0*zu", static_cast<int>(width), i);
+    out += unit + number;
+  }
+  return out;
+}
+
+TEST(HtmlTree, CraftedPagesAreBoundedAndKeepTheirText) {
+  const size_t deep = 20000;
+  // html and body are open besides what the page opens.
+  const Crafted cases[] = {
+      {"a <? without a target before a tag of 20000 attributes",
+       "<body><? <p" + Numbered(" a", 20000, 6) + ">t</p>", "", 3, kMaxStartTagAttributes, " |t|"},
+      {"a name of 3000 bytes, cut into 30 names of 100", "<body><p " + Numbered(std::string(94, 'n'), 30, 6) + ">t</p>",
+       "", 3, 30, "t|"},
+      {"a name of 100000 bytes, cut into 1000 names", "<body><p " + Numbered(std::string(94, 'n'), 1000, 6) + ">t</p>",
+       "", 3, kMaxStartTagAttributes, "t|"},
+      {"divisions closed by a name never opened", "<body>" + Repeat("<div>", deep) + "x" + Repeat("</x>", deep) + "<p>y",
+       "<body>" + Repeat("<div>", kMaxOpenElements) + "x<p>y", kMaxOpenElements, 0, "xy|"},
+      {"divisions closed by a name below them", "<body><span>" + Repeat("<div>", deep) + "x" + Repeat("</span>", deep) + "y",
+       "<body><span>" + Repeat("<div>", kMaxOpenElements) + "xy", kMaxOpenElements, 0, "xy|"},
+      // html, body and the bold ones open, each with its x; the deepest takes the rest.
+      {"an unclosed b, again and again", "<body>" + Repeat("<b>x", deep), "", kMaxOpenElements, 0,
+       Repeat("x|", kMaxOpenElements - 3) + std::string(deep - kMaxOpenElements + 3, 'x') + "|"},
+      {"nested links", "<body>" + Repeat("<a href=\"x\"><b>", deep) + "t", "", kMaxOpenElements, 1, "t|"},
+      // A misplaced body reports nothing to the guard, but is counted by the parser alone.
+      {"misplaced bodies between end tags of a name never opened",
+       "<body>" + Repeat("<div>", 3000) + "x" + Repeat("<body></x>", deep) + "y" + Repeat("</body>", deep) + "z",
+       "<body>" + Repeat("<div>", 3000) + "xyz", 3002, 0, "xyz|"},
+  };
+  for (const Crafted& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HtmlTree t = ParseHtmlTree(c.page);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(CountElements(t), c.elements);
+    EXPECT_EQ(MostAttributes(t), c.attributes);
+    EXPECT_EQ(Texts(t), c.texts);
+    if (!c.reference.empty()) {
+      EXPECT_EQ(Shape(t), Shape(ParseHtmlTree(c.reference)));
+    }
+  }
+}
+
+// End tags that close nothing are skipped only where the parser would have ignored them:
+// misnested pages keep the tree the parser makes of them.
+TEST(HtmlTree, EndTagsThatCloseSomethingStay) {
+  const char* pages[] = {
+      "<span><div>a</span>b</div>c</span>d",     // blocked by the division, then closes
+      "<table><tr><td>a</table>b",               // closes through the cells
+      "<p>a</p></p>b",                            // a second close of a paragraph
+      "<div><b>a</div>b</b>c",                    // the bold closed with the division
+      "<ul><li>a<li>b</ul></li>c",
+      "<x><div>a</x>b</div>c</x>d",
+      "<html><body>a</body></html>b</body>c",
+      "<body><body>a</body>b</body>c",           // a misplaced body is counted off by its end
+      "<body><p>a<body>b</body>c</body>d",        // a body that closes a paragraph first
+      "<div><html lang=x>a</html>b</body>c</html>d",
+      "<div><html/>a</div>b",                     // the parser pops what is open at its "/>"
+      "<p>a<br/></br>b<div/></div>c",
+  };
+  for (const char* page : pages) {
+    SCOPED_TRACE(page);
+    const HtmlTree t = ParseHtmlTree(page);
+    ASSERT_TRUE(t.ok);
+    // Padding the page with tokens that are surely ignored must not change the tree.
+    std::string padded;
+    for (const char* p = page; *p; ++p) {
+      padded += *p;
+      if (*p == '>') padded += "</never>";
+    }
+    EXPECT_EQ(Shape(ParseHtmlTree(padded)), Shape(t)) << padded;
+  }
 }
 
 std::string Attributes(size_t from, size_t to) {
@@ -129,6 +247,16 @@ TEST(CapStartTagAttributes, KeepsTheFirstOnesOfAHostileTagOnly) {
        1},
       {"<script/><p" + kept + " b>", "<script/><p" + kept + " >", 1},
       {"<!-- open <p" + Attributes(0, 400) + ">", "<!-- open <p" + Attributes(0, 400) + ">", 0},
+      // "<?" without a target: the parser drops it and reads the tag after it; with one, a
+      // processing instruction runs to the next ">".
+      {"<? <p" + kept + " b>", "<? <p" + kept + " >", 1},
+      {"<?1<p" + kept + " b>", "<?1<p" + kept + " >", 1},
+      {"<?x <p" + kept + " b>", "<?x <p" + kept + " b>", 0},
+      {"<?\xE6\xBC\xA2 <p" + kept + " b>", "<?\xE6\xBC\xA2 <p" + kept + " b>", 0},  // a letter of another script
+      // Names are read 100 bytes at a time: the rest of a longer one is a further attribute.
+      {"<p " + std::string(100 * 257, 'n') + ">", "<p " + std::string(100 * 256, 'n') + ">", 1},
+      {"<p" + Attributes(0, 255) + " " + std::string(250, 'n') + ">",
+       "<p" + Attributes(0, 255) + " " + std::string(100, 'n') + ">", 2},
   };
   for (const Case& c : cases) {
     std::string page = c.page;

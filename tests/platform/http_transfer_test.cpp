@@ -197,6 +197,84 @@ TEST(HttpGet, ACompressedBodyIsDecodedAndCappedAsDecoded) {
   EXPECT_EQ(r.body, "");
 }
 
+// What Qt says on its message channel while a test runs.
+class QtMessages {
+ public:
+  QtMessages() {
+    Seen().clear();
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      Seen().push_back(m.toStdString());
+    });
+  }
+  ~QtMessages() { qInstallMessageHandler(previous_); }
+  static std::vector<std::string>& Seen() {
+    static std::vector<std::string> seen;
+    return seen;
+  }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+// A server that sends nearly all of a bomb and then holds the connection: only a cap that
+// counts decoded bytes as they come ends the transfer before the stall limit.
+TEST(HttpGet, CompressedBombsAreRefusedAsSoonAsTheyPassTheCap) {
+  HttpTestServer server;
+  const std::string zeros(64u << 20, '\0');
+  struct Bomb {
+    const char* encoding;
+    std::string wire;
+    HttpStatus status;
+  } bombs[] = {
+      {"gzip", Compress(zeros, 31), HttpStatus::TooLarge},
+      {"deflate", Compress(zeros, 15), HttpStatus::TooLarge},
+      {"deflate", Compress(zeros, -15), HttpStatus::TooLarge},  // the bare stream some servers send
+      // Encodings this reader does not decode are refused before any of the body is read.
+      {"br", std::string(4096, '\x1b'), HttpStatus::Transfer},
+      {"zstd", "\x28\xb5\x2f\xfd" + std::string(4096, '\0'), HttpStatus::Transfer},
+  };
+  QtMessages messages;
+  for (size_t i = 0; i < std::size(bombs); ++i) {
+    const Bomb& b = bombs[i];
+    SCOPED_TRACE(b.encoding);
+    HttpRoute route = HttpRoute::Text(b.wire, "text/html");
+    route.headers.emplace_back("Content-Encoding", b.encoding);
+    route.stallAfter = static_cast<long>(b.wire.size()) - 16;
+    const std::string path = "/bomb" + std::to_string(i);
+    server.Route(path, route);
+    const HttpResponse r = Get(server.Url(path), 32ull << 20, 60000);
+    EXPECT_EQ(r.status, b.status) << r.detail;
+    EXPECT_EQ(r.body, "");
+  }
+  EXPECT_EQ(QtMessages::Seen(), std::vector<std::string>{});
+}
+
+TEST(HttpGet, ABrokenOrCutCompressedBodyIsNoPage) {
+  HttpTestServer server;
+  const std::string page = "<p>a page that is sent compressed</p>";
+  const std::string wire = Compress(page, 31);
+  server.Route("/cut", [&] {
+    HttpRoute r = HttpRoute::Text(wire.substr(0, wire.size() - 8), "text/html");
+    r.headers.emplace_back("Content-Encoding", "gzip");
+    return r;
+  }());
+  server.Route("/garbage", [&] {
+    HttpRoute r = HttpRoute::Text(page, "text/html");
+    r.headers.emplace_back("Content-Encoding", "gzip");
+    return r;
+  }());
+  server.Route("/whole", [&] {
+    HttpRoute r = HttpRoute::Text(wire + "trailing", "text/html");
+    r.headers.emplace_back("Content-Encoding", "GZIP");
+    return r;
+  }());
+  EXPECT_EQ(Get(server.Url("/cut")).status, HttpStatus::Transfer);
+  EXPECT_EQ(Get(server.Url("/garbage")).status, HttpStatus::Transfer);
+  const HttpResponse whole = Get(server.Url("/whole"));
+  EXPECT_EQ(whole.status, HttpStatus::Ok) << whole.detail;
+  EXPECT_EQ(whole.body, page);
+}
+
 TEST(HttpGet, TheLimitsOfTimeHold) {
   HttpTestServer server;
   HttpRoute slowHeaders = HttpRoute::Text("late");
@@ -276,14 +354,8 @@ TEST(HttpGet, SendsTheAgentWithoutControlBytesAndNoneWhenEmpty) {
     SCOPED_TRACE(i);
     EXPECT_EQ(requests[i].Header("User-Agent"), cases[i].seen);
     EXPECT_FALSE(requests[i].Header("X-Evil"));
-    // Only encodings that Qt decodes on the way in, where the cap counts what they decode to.
-    const std::string asked = requests[i].Header("Accept-Encoding").value_or("");
-    EXPECT_NE(asked.find("gzip"), std::string::npos) << asked;
-    std::stringstream list(asked);
-    for (std::string e; std::getline(list, e, ',');) {
-      e.erase(0, e.find_first_not_of(' '));
-      EXPECT_TRUE(e == "gzip" || e == "deflate" || e == "br" || e == "zstd") << asked;
-    }
+    // Only the encodings decoded here as they arrive, where the cap counts what they decode to.
+    EXPECT_EQ(requests[i].Header("Accept-Encoding"), "gzip, deflate");
     EXPECT_FALSE(requests[i].Header("Cookie"));
   }
 }

@@ -42,6 +42,17 @@ class MainWindow : public ::testing::Test {
     std::ofstream(home_ / name, std::ios::binary) << test::sj(text);
   }
 
+  // Ends the window as SIGTERM or its close button does, through the event loop.
+  static void Quit(std::unique_ptr<TForm1> f, bool bySignal) {
+    QuitSignals quit([&f] { f->close(); });
+    ASSERT_TRUE(quit.installed());
+    QTimer::singleShot(0, f.get(), [&] {
+      if (bySignal) std::raise(SIGTERM);
+      else f->close();
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+  }
+
   test::TempDir home_;
   test::FakeShellEnv env_;
 };
@@ -127,16 +138,31 @@ TEST_F(MainWindow, AnUnreadOversizeBookmarkFileDoesNotHoldUpTheQuit) {
     auto f = Make();
     f->show();  // the first show opens the book window, which reads the file
     EXPECT_EQ(env_.messages, readFailed);
-    QuitSignals quit([&f] { f->close(); });
-    ASSERT_TRUE(quit.installed());
-    QTimer::singleShot(0, f.get(), [&] {
-      if (bySignal) std::raise(SIGTERM);
-      else f->close();
-    });
-    EXPECT_EQ(QApplication::exec(), 0);
-    f.reset();
+    Quit(std::move(f), bySignal);
     EXPECT_EQ(env_.messages, readFailed) << "no message at quit";
     EXPECT_EQ(test::ReadFileBytes(home_ / "bookmark.dat"), big);
+  }
+}
+
+TEST_F(MainWindow, AnUnreadOversizeSettingsFileIsSaidOnceAtStartAndNeverWrittenOver) {
+  const std::string big = "[option]\nf_size=20\n" + std::string(IniDoc::kMaxFileSize, ';');
+  std::ofstream(home_ / "yomira.ini", std::ios::binary) << big;
+  WriteText("a.txt", u8"本文\n");
+  for (const bool bySignal : {true, false}) {
+    SCOPED_TRACE(bySignal ? "SIGTERM" : "close button");
+    env_.messages.clear();
+    auto f = Make();
+    f->show();
+    ASSERT_EQ(env_.messages.size(), 1u);
+    const std::string path = (home_ / "yomira.ini").string();
+    EXPECT_EQ(env_.messages[0].rfind("[ " + path + " ]\nファイルが読み込めませんでした。", 0), 0u) << env_.messages[0];
+    EXPECT_NE(env_.messages[0].find("保存されません"), std::string::npos) << env_.messages[0];
+    // A document opened meanwhile has a reading position the quit would save.
+    f->OpenFileItem((home_ / "a.txt").string(), true, -1, 0, false, true);
+    Quit(std::move(f), bySignal);
+    EXPECT_EQ(env_.messages.size(), 1u) << "no message at quit";
+    EXPECT_EQ(test::ReadFileBytes(home_ / "yomira.ini"), big);
+    EXPECT_TRUE(fs::exists(home_ / "yomira_key.ini")) << "the key file is written as always";
   }
 }
 

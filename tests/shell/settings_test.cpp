@@ -465,7 +465,8 @@ TEST(SettingsStore, UnreadableSettingsFileIsNeverOverwritten) {
   auto loaded = store.load();
   EXPECT_EQ(loaded.model.option, DefaultOptions());
   ASSERT_EQ(loaded.messages.size(), 1u);
-  EXPECT_EQ(loaded.messages[0], "[ " + (t / "yomira.ini").string() + U(u8" ]\nファイルが読み込めませんでした。"));
+  EXPECT_EQ(loaded.messages[0], "[ " + (t / "yomira.ini").string() +
+                                    U(u8" ]\nファイルが読み込めませんでした。\n設定と読書位置は、このファイルを直すまで保存されません。"));
   EXPECT_TRUE(store.save(loaded.model).empty());
   EXPECT_TRUE(fs::is_directory(t / "yomira.ini"));
   EXPECT_EQ(test::ReadFileBytes(t / "yomira_key.ini"), test::ReadFileBytes(test::TestData("settings/fresh_key.ini")));

@@ -109,5 +109,17 @@ TEST_F(Startup, AFailedUrlEndsTheStartWithoutReopen) {
   EXPECT_EQ(ops.calls, (Calls{"OpenUrl(http://h/x, 0)", "ParseParam(-null)"}));
 }
 
+// The start-up sweep takes only these names' temporary files.
+TEST(OwnDataFileNames, AreTheFilesTheProgramWrites) {
+  for (const char* name : {"yomira.ini", "yomira_key.ini", "bookmark.dat", "favorite.dat", "ClipBord.txt",
+                           "yomira_web.html", "yomira_web.txt", "yomira.html"})
+    EXPECT_TRUE(IsOwnDataFileName(name)) << name;
+  for (const char* name : {"notes.txt", "yomira", "yomira.ini.bak", "YOMIRA.INI", "a.ini", "Style", ""})
+    EXPECT_FALSE(IsOwnDataFileName(name)) << name;
+  EXPECT_TRUE(IsOwnStyleFileName("縦書き.ini"));
+  EXPECT_TRUE(IsOwnStyleFileName("a.ini"));
+  for (const char* name : {".ini", "a.txt", "a.ini.bak", "notes"}) EXPECT_FALSE(IsOwnStyleFileName(name)) << name;
+}
+
 }  // namespace
 }  // namespace yomira

@@ -232,6 +232,60 @@ TEST(HtmlImportLinks, Table) {
   }
 }
 
+// A link's text is the part of the page its element shows, whatever is around it: blanks,
+// line breaks and cells before it, preformatted or hidden text around it, links inside it.
+TEST(HtmlImportLinks, TextsAreTheLinksOwnWhateverSurroundsThem) {
+  struct Case {
+    std::string page;
+    V titles;
+  } cases[] = {
+      {"a <a href=a> x  y </a> b <a href=b>\n<br>z<br></a>", {"x y", "z"}},
+      {"<table><tr><td>1<td> <a href=a> c1 </a><td><a href=b><span>c2</span></a></table>", {"c1", "c2"}},
+      {"<pre>p  q <a href=a> x  y\nz </a></pre>", {"x y z"}},
+      {"<noscript><a href=a>hidden  text</a></noscript><select><a href=b>s</a></select>", {"hidden text", "s"}},
+      {"<a href=o>out <a href=i>in</a> tail</a>", {"out", "in"}},  // the parser closes a link at the next
+      {"<a href=o>out <b><a href=i>in <i>deep</i></a></b> tail</a>", {"out in deep tail", "in deep"}},
+      {"<a href=a><img alt=\"  \"><span title=\" s \"><img alt=i></span></a>", {"s"}},
+      {"<a href=a title=t><img alt=i></a><a href=b>&nbsp;</a><map><area href=c alt=m></map>", {"t", "", "m"}},
+      {"<a href=a><pre>\n  p  \n</pre></a>", {"p"}},
+  };
+  for (const Case& c : cases) {
+    Importer im;
+    im.Run(c.page, false, true);
+    V titles;
+    for (const auto& link : im.links) titles.push_back(link->Title);
+    EXPECT_EQ(titles, c.titles) << c.page;
+  }
+}
+
+TEST(HtmlImportLinks, NestedLinksShareOneBudgetForTheirTexts) {
+  // Every link holds all the links after it: the texts alone would be quadratic in the page.
+  std::string page;
+  const int n = 3000;
+  for (int i = 0; i < n; ++i) page += "<a href=x><b>" + std::string(100, 'y');
+  Importer im;
+  im.Run(page, false, true);
+  ASSERT_FALSE(im.links.empty());
+  size_t total = 0;
+  for (const auto& link : im.links) total += link->Title.size();
+  EXPECT_LE(total, 2 * page.size() + (1u << 20)) << "the shared budget";
+  // The outer links get their whole text first (the text past the depth the parser keeps
+  // is the deepest element's); the budget ends with the innermost ones.
+  EXPECT_EQ(im.links[0]->Title, std::string(100 * n, 'y'));
+  EXPECT_EQ(im.links[1]->Title.size(), 100u * (n - 1));
+  EXPECT_EQ(im.links.back()->Title, "");
+}
+
+TEST(HtmlImportLinks, APageGivesAtMostTheLinkCap) {
+  std::string page;
+  page.reserve(16 * (HtmlImport::kMaxPageLinks + 10));
+  for (size_t i = 0; i < HtmlImport::kMaxPageLinks + 10; ++i) page += "<a href=a>x</a>";
+  Importer im;
+  im.Run(page, false, true);
+  EXPECT_EQ(im.links.size(), HtmlImport::kMaxPageLinks);
+  EXPECT_EQ(im.links.back()->Title, "x");
+}
+
 TEST(HtmlImportLinks, EntriesCarryThePageAndItsBase) {
   Importer im;
   im.item.Kind = fkWeb;
@@ -368,6 +422,13 @@ TEST(HtmlImportRobustness, HostilePagesFinishAndKeepTheirText) {
       {"huge reference", "a&#3000000000;b", {}},
       {"lone <", "<", {"<"}},
       {"2 MB without a tag", plain, {plain}},
+      // The crafted shapes that froze the import (times: bench/html_bench), and a mix.
+      {"<? before a tag of many attributes", "<p>a<? <b" + repeat(" a=1 b=2 c", 30000) + ">z", {"a z"}},
+      {"one long attribute name", "<p>a<b " + std::string(1 << 20, 'n') + ">z", {"az"}},
+      {"nested links", repeat("<a href=\"x\"><b>", 40000) + "t", {"t"}},
+      {"end tags of a name never opened", repeat("<div>", 40000) + "x" + repeat("</x>", 40000) + "y", {"xy"}},
+      {"links in spans closed by names never opened", repeat("<span><a href=x><i>z", 20000) + repeat("</q></span>", 20000),
+       {std::string(20000, 'z')}},
   };
   for (const Case& c : cases) {
     Importer im;

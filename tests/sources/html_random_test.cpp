@@ -2,8 +2,15 @@
 // well-formed cp932 with no line end inside and no VT but the ruby frames the import writes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 
+#include "engine/core/option_defaults.h"
+#include "fake_sources_host.h"
+#include "platform/text/cp932.h"
+#include "sources/html_import.h"
 #include "support/test_support.h"
 #include "tests/fuzz/html_fuzz_one.h"
 
@@ -44,9 +51,9 @@ class PageMaker {
     return v[static_cast<size_t>(Uniform(0, static_cast<int>(v.size()) - 1))];
   }
 
-  std::string Make() {
+  std::string Make(int maxPieces = 80) {
     std::string page;
-    const int pieces = Uniform(0, 80);
+    const int pieces = Uniform(0, maxPieces);
     for (int i = 0; i < pieces; ++i) {
       switch (Uniform(0, 9)) {
         case 0:
@@ -91,6 +98,58 @@ TEST(HtmlRandom, PagesGiveWellFormedLines) {
     const std::string problem = test::FuzzHtmlOne(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     ASSERT_EQ(problem, "") << "round " << round << "\ninput: " << test::hex(input);
   }
+}
+
+// FNV-1a of everything an import gives: the lines, the entry's title and base, the links.
+uint64_t ImportDigest(const std::string& page, bool web) {
+  TYomiraOption option = DefaultOptions();
+  test::FakeSourcesHost host;
+  FileItemList links;
+  HtmlImport import(links, [&links] { links.clear(); }, option, host);
+  TFileItem item;
+  item.Kind = web ? fkWeb : fkLocalFile;
+  item.Path = "/t/p.html";
+  if (web) item.Href = "http://h.example/d/p.html";
+  std::vector<std::string> lines = SplitLines(page);
+  import.ImportHtml(lines, item, true, true);
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  all += "\x01" + item.Title + "\x02" + item.BaseUrl;
+  for (const auto& link : links)
+    all += "\x01" + std::to_string(link->Kind) + "\x02" + link->Path + "\x02" + link->Href + "\x02" + link->BaseUrl +
+           "\x02" + link->Title;
+  uint64_t h = 1469598103934665603ull;
+  for (const char c : all) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+// The import's output stays what it was on the seeded pages (small and large, local and
+// web) and the fixture pages: a change of parser input (the caps in front of libxml2) or of
+// the link text must not change any real page. YOMIRA_WRITE_DIGESTS=FILE writes the list.
+TEST(HtmlRandom, ImportsAreUnchangedOnTheSeededAndFixturePages) {
+  std::vector<std::pair<std::string, std::string>> pages;  // name, cp932 page
+  PageMaker small(20260521);
+  for (int i = 0; i < 600; ++i) pages.emplace_back("small" + std::to_string(i), small.Make());
+  PageMaker large(20261213);
+  for (int i = 0; i < 150; ++i) pages.emplace_back("large" + std::to_string(i), large.Make(3000));
+  for (const char* name : {"html/library.html", "html/cover.html", "web/page.html"})
+    pages.emplace_back(name, test::ReadFileBytes(test::TestData(name)));
+  std::ostringstream got;
+  for (const auto& [name, page] : pages)
+    for (const bool web : {false, true}) got << name << (web ? " web " : " local ") << std::hex << ImportDigest(page, web) << "\n";
+  const std::string now = got.str();
+  if (const char* out = std::getenv("YOMIRA_WRITE_DIGESTS")) {
+    std::ofstream(out, std::ios::binary) << now;
+    GTEST_SKIP() << "written to " << out;
+  }
+  const std::string want = test::ReadFileBytes(test::TestData("html/import_digests.txt"));
+  std::istringstream a(now), b(want);
+  size_t differ = 0;
+  for (std::string x, y; std::getline(a, x) && std::getline(b, y);) {
+    if (x != y && ++differ <= 10) ADD_FAILURE() << "now " << x << ", was " << y;
+  }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), std::count(want.begin(), want.end(), '\n'));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // download, the cache files, the captions, the open and the guard against nested opens.
 #include "sources/web_fetch.h"
 
+#include <zlib.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -246,6 +248,44 @@ TEST_F(WebFetchTest, AnErrorPageIsNotOpened) {
   EXPECT_EQ(world_.host.messages, (std::vector<std::string>{"[ " + url + " ]\nURLを開けませんでした。"}));
   EXPECT_TRUE(world_.fields.RecentFiles.empty());
   EXPECT_TRUE(world_.host.CallsStartingWith("Relayout").empty());
+  ExpectCachesUnchanged();
+}
+
+// A page of 64 MiB of zeros, gzip'ed to some 64 KiB; the server holds the connection after
+// all but its last bytes, so only a cap on the decoded size ends the fetch before the stall
+// limit.
+TEST_F(WebFetchTest, CompressedBombsAreAFailedFetchAtOnce) {
+  const std::string zeros(64u << 20, '\0');
+  z_stream z{};
+  ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string gzip(deflateBound(&z, zeros.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+  z.avail_in = static_cast<uInt>(zeros.size());
+  z.next_out = reinterpret_cast<Bytef*>(gzip.data());
+  z.avail_out = static_cast<uInt>(gzip.size());
+  ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  gzip.resize(z.total_out);
+  deflateEnd(&z);
+  const std::pair<const char*, std::string> bombs[] = {{"gzip", gzip}, {"br", std::string(4096, '\x1b')}};
+  world_.fields.Option.TimeOut = 60;
+  SeedCaches();
+  for (const auto& [encoding, wire] : bombs) {
+    SCOPED_TRACE(encoding);
+    HttpRoute route = HttpRoute::Text(wire, "text/html");
+    route.headers.emplace_back("Content-Encoding", encoding);
+    route.stallAfter = static_cast<long>(wire.size()) - 16;
+    const std::string path = std::string("/bomb-") + encoding + ".html";
+    server_.Route(path, route);
+    const std::string url = server_.Url(path);
+    TWebContentKind kind = wcOther;
+    WebFetchResult result;
+    EXPECT_FALSE(fetch_.FetchUrl(url, kind, result));
+    EXPECT_EQ(result.reason, std::string(encoding) == "gzip" ? "too-large" : "transfer") << "not the stall limit";
+    world_.host.messages.clear();
+    EXPECT_FALSE(fetch_.OpenUrl(url, 0));
+    EXPECT_EQ(web_.captions.back(), "Failure [" + url + "] - yomira");
+    EXPECT_EQ(world_.host.messages, (std::vector<std::string>{"[ " + url + " ]\nURLを開けませんでした。"}));
+  }
   ExpectCachesUnchanged();
 }
 
