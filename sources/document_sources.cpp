@@ -149,6 +149,13 @@ void DocumentSources::ReadFailed(const std::string& path) {
   host_.ShowMessage("[ " + path + kNotRead);
 }
 
+void DocumentSources::Refused(const std::string& message) {
+  // The reading position its caller asked for belonged to the refused file: left set, the
+  // next layout of the open document would jump there, or the next open skip its history.
+  PendingRate = -1;
+  host_.ShowMessage(message);
+}
+
 void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int filter, int charCode,
                                          bool /*keepBookSel*/, bool rebuild) {
   // A copy: the caller's entry may be one of RecentFiles, which AddHistory replaces.
@@ -162,7 +169,7 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
       const std::string original = entry.Path;
       entry.Path = ResolveShortcut(entry.Path);
       if (entry.Path.empty()) {
-        host_.ShowMessage("[ " + original + kNoFile);
+        Refused("[ " + original + kNoFile);
         return;
       }
     }
@@ -172,7 +179,7 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
 
   // Only a regular file: a FIFO or a device would block the window.
   if (!IsRegularFile(entry.Path)) {
-    host_.ShowMessage("[ " + entry.Path + kNoFile);
+    Refused("[ " + entry.Path + kNoFile);
     return;
   }
 
@@ -216,8 +223,7 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
       ok = false;
     }
     if (notText) {
-      // Refused before anything was read into the reader: the open document stays as it was.
-      host_.ShowMessage("[ " + entry.Path + kNotRead);
+      Refused("[ " + entry.Path + kNotRead);
       return;
     }
     if (!ok) {
