@@ -142,6 +142,7 @@ void DocumentSources::OpenFileItem(const TFileItem& item, bool force, int filter
 }
 
 void DocumentSources::ReadFailed(const std::string& path) {
+  PendingRate = -1;  // it was the unread file's (see Refused)
   LaidOut = false;
   DocumentLoaded = false;
   host_.ClearDisplayLines();

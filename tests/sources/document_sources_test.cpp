@@ -256,6 +256,16 @@ TEST_F(OpenTest, ARefusedOpenDropsTheReadingPositionItWasGiven) {
     Open(w, other);
     EXPECT_EQ(w.pendingAtRelayout, std::vector<int>{2500});
   }
+  // A read that fails closes the document; the next open still finds its own place.
+  SourcesWorld w;
+  w.AddFilter("T", "*.zip");
+  w.sources.RunFilter = [](TFileItem&, std::vector<std::string>&, int&, bool, bool, int) { return false; };
+  AddHistory(w.fields.RecentFiles, fkLocalFile, 0, "", "", "", "", other, 2500);
+  w.fields.PendingRate = 300;
+  Open(w, zip);
+  EXPECT_FALSE(w.fields.DocumentLoaded);
+  Open(w, other);
+  EXPECT_EQ(w.pendingAtRelayout, std::vector<int>{2500});
 }
 
 TEST_F(OpenTest, MissingAndUnreadablePathsAreRefusedAtOnce) {
