@@ -142,11 +142,19 @@ void DocumentSources::OpenFileItem(const TFileItem& item, bool force, int filter
 }
 
 void DocumentSources::ReadFailed(const std::string& path) {
+  PendingRate = -1;  // it was the unread file's (see Refused)
   LaidOut = false;
   DocumentLoaded = false;
   host_.ClearDisplayLines();
   SourceLines.clear();
   host_.ShowMessage("[ " + path + kNotRead);
+}
+
+void DocumentSources::Refused(const std::string& message) {
+  // The reading position its caller asked for belonged to the refused file: left set, the
+  // next layout of the open document would jump there, or the next open skip its history.
+  PendingRate = -1;
+  host_.ShowMessage(message);
 }
 
 void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int filter, int charCode,
@@ -162,7 +170,7 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
       const std::string original = entry.Path;
       entry.Path = ResolveShortcut(entry.Path);
       if (entry.Path.empty()) {
-        host_.ShowMessage("[ " + original + kNoFile);
+        Refused("[ " + original + kNoFile);
         return;
       }
     }
@@ -172,7 +180,7 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
 
   // Only a regular file: a FIFO or a device would block the window.
   if (!IsRegularFile(entry.Path)) {
-    host_.ShowMessage("[ " + entry.Path + kNoFile);
+    Refused("[ " + entry.Path + kNoFile);
     return;
   }
 
@@ -216,8 +224,7 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
       ok = false;
     }
     if (notText) {
-      // Refused before anything was read into the reader: the open document stays as it was.
-      host_.ShowMessage("[ " + entry.Path + kNotRead);
+      Refused("[ " + entry.Path + kNotRead);
       return;
     }
     if (!ok) {

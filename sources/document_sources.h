@@ -142,6 +142,8 @@ class DocumentSources {
  private:
   void HandleForwarded(const std::string& text);
   void ReadFailed(const std::string& path);
+  // An open refused before anything was read: the message, and the open document as it was.
+  void Refused(const std::string& message);
 
   SourcesHost& host_;
   std::deque<std::string> forwarded_;

@@ -276,6 +276,14 @@ void Converter::ConvertPieces(ConvertState& state, NotationHooks& hooks, int i, 
     scan.end = piece.column + piece.length;
     ScanLine(scan);
     AddEl(paragraph_, kText, scan.textStart, scan.end - scan.textStart, i, i);
+    if (GetLineText(paragraph_, source_).empty()) {
+      // Notes alone before a figure (［＃地付き］［＃挿絵…］) act on the layout but make no line:
+      // an empty line at the top of a page would leave that page blank.
+      for (const TYomiraObject& el : paragraph_)
+        if (el.kind == kAnnotation) hooks.HandleBlockAnnotation(state, el, i);
+      paragraph_.clear();
+      continue;
+    }
     FinishParagraph(state, hooks, i);
   }
 }

@@ -83,6 +83,12 @@ TYomiraLine BlankLine(int sourceIndex) {
   return line;
 }
 
+// A line of the notation form without the one "　" that may indent it (only when the line
+// is longer than 13 bytes).
+std::string_view NoteLineContent(std::string_view line) {
+  return line.size() > 13 && line.starts_with(kIdeoSpace) ? line.substr(kIdeoSpace.size()) : line;
+}
+
 TYomiraLine ElementLine(int sourceIndex, int16_t kind, int length, int column = 1) {
   TYomiraLine line = BlankLine(sourceIndex);
   AddElement(line.elements, {.kind = kind, .first = sourceIndex, .column = column, .length = length});
@@ -187,9 +193,8 @@ std::string GetTagAttr(std::string_view tag, std::string_view name) {
 std::vector<LinePiece> FindFigureNotes(std::string_view line, const TYomiraOption& option) {
   std::vector<LinePiece> notes;
   if (!option.ruby_tag) return notes;
-  int start = 1;
-  if (line.size() > 13 && line.starts_with(kIdeoSpace)) start += static_cast<int>(kIdeoSpace.size());
-  const std::string_view content = line.substr(static_cast<size_t>(start - 1));
+  const std::string_view content = NoteLineContent(line);
+  const int start = 1 + static_cast<int>(line.size() - content.size());
   if (content.size() <= 13 || !content.starts_with(kNoteOpen) || !EndsWithChars(content, kFigureEnd)) return notes;
   const int length = static_cast<int>(line.size());
   const int noteOpen = static_cast<int>(kNoteOpen.size());
@@ -227,8 +232,7 @@ std::vector<LinePiece> FindFigureNotes(std::string_view line, const TYomiraOptio
 
 std::optional<Illustration> ParseIllustration(std::string_view line, const TYomiraOption& option) {
   if (option.ruby_tag) {
-    std::string_view s = line;
-    if (s.size() > 13 && s.starts_with(kIdeoSpace)) s.remove_prefix(kIdeoSpace.size());
+    const std::string_view s = NoteLineContent(line);
     if (s.size() > 13 && s.starts_with(kNoteOpen) && EndsWithChars(s, kFigureEnd)) {
       const int suffixAt = static_cast<int>(s.size() - kFigureEnd.size()) + 1;
       const int open = FindLastFrom(s, kParenOpen, suffixAt);
@@ -460,7 +464,7 @@ std::vector<LinePiece> SpecialLines::SplitFigureLine(ConvertState& state, int i)
   const std::string& line = state.source[static_cast<size_t>(i)];
   const std::vector<LinePiece> notes = FindFigureNotes(line, state.option);
   if (notes.empty()) return {};
-  const int start = line.starts_with(kIdeoSpace) && line.size() > 13 ? 1 + static_cast<int>(kIdeoSpace.size()) : 1;
+  const int start = 1 + static_cast<int>(line.size() - NoteLineContent(line).size());
   if (notes.size() == 1 && notes.front().column == start) return {};
   std::vector<LinePiece> pieces;
   int at = 1;

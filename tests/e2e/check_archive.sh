@@ -16,14 +16,54 @@ window_shot() {
 same_shots() {
   compare -metric AE "$E2E_SHOTS/$1.png" "$E2E_SHOTS/$2.png" null: 2>&1 | awk '{print $1}'
 }
+# settled_shot NAME [OLD]: the window once its picture holds still (three shots alike, 0.3 s
+# apart) and, with OLD, differs from that shot: a page drawn however slowly the machine
+# runs (15 s at most).
+settled_shot() {
+  local i same=0
+  window_shot "$1"
+  for i in $(seq 1 50); do
+    sleep 0.3
+    cp "$E2E_SHOTS/$1.png" "$E2E_SHOTS/$1-last.png"
+    window_shot "$1"
+    if [ "$(same_shots "$1" "$1-last")" = 0 ] && { [ -z "${2:-}" ] || [ "$(same_shots "$1" "$2")" != 0 ]; }; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
+    [ "$same" -ge 2 ] && break
+  done
+  rm -f "$E2E_SHOTS/$1-last.png"
+}
+# shot_like NAME REF: shots of the window into NAME until one equals REF (10 s); the number of
+# pixels in which the last one differs.
+shot_like() {
+  local i diff
+  for i in $(seq 1 50); do
+    window_shot "$1"
+    diff=$(same_shots "$1" "$2")
+    [ "$diff" = 0 ] && break
+    sleep 0.2
+  done
+  echo "$diff"
+}
+# box_gone: true once the reader shows no window but $main (5 s).
+box_gone() {
+  local i
+  for i in $(seq 1 50); do
+    [ -z "$(y_windows_of "$Y_PID" | grep -vx "$main")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # 1. The zip given on the command line of a second start reaches the running reader.
 rm -f "$YOMIRA_HOME/yomira.ini"
 if y_start "$docs/p160.txt" && wait_title "[p160.txt] - yomira"; then
   main=$Y_WIN
+  settled_shot archive-first
   y_key Left
-  sleep 0.5
-  window_shot archive-before
+  settled_shot archive-before archive-first
   (cd "$docs" && timeout 5 "$YOMIRA_BIN" kokoro.zip >/dev/null 2>&1)
   if Y_WIN=$(other_window "$main"); then
     y_focus
@@ -33,12 +73,11 @@ if y_start "$docs/p160.txt" && wait_title "[p160.txt] - yomira"; then
   else
     fail "zip: message" "no message box"
   fi
+  box_gone || fail "zip: message" "the box stays"
   Y_WIN=$main
   y_focus
-  sleep 0.3
   expect "zip: the document stays" "[p160.txt] - yomira" "$(y_title)"
-  window_shot archive-after
-  expect "zip: the page is unchanged" 0 "$(same_shots archive-before archive-after)"
+  expect "zip: the page is unchanged" 0 "$(shot_like archive-after archive-before)"
   st=$(y_quit)
   expect "zip: quit" 0 "$st"
   expect "zip: history keeps the document" "$docs/p160.txt" "$(ini_get yomira.ini RecentFiles file0)"
@@ -55,8 +94,7 @@ if ! command -v unzip >/dev/null 2>&1; then
 fi
 rm -f "$YOMIRA_HOME/yomira.ini"
 if y_start "$docs/kokoro.txt" && wait_title "[kokoro.txt] - yomira"; then
-  sleep 0.5
-  window_shot archive-text
+  settled_shot archive-text
   y_quit >/dev/null
 else
   fail "text: start" "no window"
@@ -72,10 +110,8 @@ INI
 : >"$E2E_TMP/stderr"
 if y_start "$docs/kokoro.zip"; then
   if wait_title "[kokoro.zip] - yomira"; then pass "unzip filter: caption"; else fail "unzip filter: caption" "$(y_title)"; fi
-  sleep 0.5
+  expect "unzip filter: the text of the zip" 0 "$(shot_like archive-unzip archive-text)"
   expect "unzip filter: no message" "" "$(grep '^message: ' "$E2E_TMP/stderr" 2>/dev/null)"
-  window_shot archive-unzip
-  expect "unzip filter: the text of the zip" 0 "$(same_shots archive-text archive-unzip)"
   y_quit >/dev/null
 else
   fail "unzip filter: start" "no window"

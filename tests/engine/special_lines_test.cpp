@@ -223,6 +223,34 @@ TEST(SpecialLines, FigureAfterTextTakesThePageAfterIt) {
   EXPECT_EQ(rows[32], "s=2 i=0 P | T 2:1+2");
 }
 
+// Notes with no text before a figure make no line of their own: after a full page, the
+// figure takes the next page, with no blank page between. A break or an indent still acts.
+TEST(SpecialLines, NotesAloneBeforeAFigureMakeNoBlankPage) {
+  const struct {
+    const char8_t* line;
+    int indentAfter;  // of the text after the figure
+  } cases[] = {
+      {u8"［＃地付き］［＃挿絵（a.png）入る］", 0},
+      {u8"［＃注記］［＃地付き］［＃挿絵（a.png）入る］", 0},
+      {u8"［＃改ページ］［＃挿絵（a.png）入る］", 0},
+      {u8"［＃ここから２字下げ］［＃挿絵（a.png）入る］", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::u8(sj(c.line)));
+    SourceLines src = TextLines(16);  // one full page
+    src.push_back(sj(c.line));
+    src.push_back(sj(u8"え"));
+    const ConvertResult r = ConvertSpecial(src);
+    const auto rows = DumpRows(r.lines);
+    ASSERT_EQ(rows.size(), 33u);
+    EXPECT_EQ(rows[15], "s=15 i=0 P | T 15:1+2");
+    const int column = static_cast<int>(sj(c.line).size()) - 22;
+    EXPECT_EQ(rows[16], "s=16 i=0 P | I 16:" + std::to_string(column) + "+23");
+    ExpectBlank(rows, 17, 31, 16);
+    EXPECT_EQ(rows[32], "s=17 i=" + std::to_string(c.indentAfter) + " P | T 17:1+2");
+  }
+}
+
 TEST(SpecialLines, TagIllustrationStaysInTheBlockWhenItFits) {
   TYomiraOption o = SpecialOptions();
   o.images = 1;

@@ -236,6 +236,38 @@ TEST_F(OpenTest, BinaryFilesAreRefusedAndTheOpenDocumentStays) {
   EXPECT_TRUE(w.fields.DocumentLoaded);
 }
 
+// The history menu and the next-file keys set the reading position of the file they open. A
+// refused open drops it: the open document keeps its place at its next layout, and the next
+// document opened starts at its own place in the history.
+TEST_F(OpenTest, ARefusedOpenDropsTheReadingPositionItWasGiven) {
+  const std::string zip = Write("kokoro.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "kokoro.txt");
+  const std::string other = Write("b.txt", test::sj(u8"三四郎\n"));
+  for (const std::string& path : {zip, dir() + "/missing.txt"}) {
+    SCOPED_TRACE(path);
+    SourcesWorld w;
+    Open(w, Text());
+    ASSERT_TRUE(w.fields.DocumentLoaded);
+    AddHistory(w.fields.RecentFiles, fkLocalFile, 0, "", "", "", "", other, 2500);
+    w.fields.PendingRate = 300;
+    Open(w, path);
+    EXPECT_TRUE(w.fields.DocumentLoaded);
+    EXPECT_EQ(w.fields.PendingRate, -1);
+    w.pendingAtRelayout.clear();
+    Open(w, other);
+    EXPECT_EQ(w.pendingAtRelayout, std::vector<int>{2500});
+  }
+  // A read that fails closes the document; the next open still finds its own place.
+  SourcesWorld w;
+  w.AddFilter("T", "*.zip");
+  w.sources.RunFilter = [](TFileItem&, std::vector<std::string>&, int&, bool, bool, int) { return false; };
+  AddHistory(w.fields.RecentFiles, fkLocalFile, 0, "", "", "", "", other, 2500);
+  w.fields.PendingRate = 300;
+  Open(w, zip);
+  EXPECT_FALSE(w.fields.DocumentLoaded);
+  Open(w, other);
+  EXPECT_EQ(w.pendingAtRelayout, std::vector<int>{2500});
+}
+
 TEST_F(OpenTest, MissingAndUnreadablePathsAreRefusedAtOnce) {
   const std::string fifo = dir() + "/f.txt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
