@@ -44,6 +44,12 @@ class ReaderSession {
   // The relayout kept place; ForgetPlace: the document or the view changed otherwise.
   void KeepPlace(const SourcePlace& place) { kept_ = place; }
   void ForgetPlace() { kept_.reset(); }
+  // A reload of the open document: the place to keep is held with the source lines it
+  // belongs to, and handed on only when the file read again gives the same lines (a
+  // changed file goes back to its saved position).
+  void HoldPlaceForReload();
+  std::optional<SourcePlace> TakeReloadPlace();
+  void DropReloadPlace() { reload_.reset(); }
 
   bool fullScreen = false;
   // Once per window: the command line handled, favorite.dat read, the dialog place restored.
@@ -55,6 +61,11 @@ class ReaderSession {
   EngineState& s_;
   bool viewRangeShown_ = false;
   std::optional<SourcePlace> kept_;
+  struct HeldPlace {
+    SourcePlace place;
+    SourceLines lines;
+  };
+  std::optional<HeldPlace> reload_;
 };
 
 }  // namespace yomira
