@@ -160,14 +160,15 @@ class KeepPlace : public test::FormFixture {
         {"dialog: font 20", dialog("SpinEditFontSize", 20)},
         {"dialog: 30 characters", dialog("SpinEditRows", 30)},
         {"dialog: reload", [](RecordingForm& f) {
-           // A notation switch reads the document again.
+           // A notation switch reads the document again, here with another grid.
            f.attachSetupDialog(MakeSetupDialog(f));
            f.ActionOptionSetupExecute(nullptr);
            TForm2* d = SetupDialogWindow(f.setupDialog());
            ASSERT_NE(d, nullptr);
            d->check("CheckBoxParseHTML")->click();
+           d->spin("SpinEditRows")->setText(QString::number(27));
            d->ButtonOKClick();
-           ASSERT_EQ(f.relayouts, (std::vector<std::pair<bool, bool>>{{false, true}}));
+           ASSERT_EQ(f.relayouts, (std::vector<std::pair<bool, bool>>{{true, true}}));
          }},
         {"style", [this](RecordingForm& f) {
            Style("big", "[Style]\nFontSize=19\nTextRow=25\nTextCols=12\n");
@@ -384,6 +385,32 @@ TEST_F(KeepPlace, ReopeningShowsTheViewItWasLeftAt) {
       f->sources().RecentMenuClick(1);
       ASSERT_EQ(f->session().CurrentView(), v);
     }
+  }
+}
+
+TEST_F(KeepPlace, TheDialogsReloadKeepsThePlaceWhereTheNotationMovesTheText) {
+  // Notes in the first half only: without the notation they stand in the text, and the
+  // second half moves by more than its share.
+  std::u8string ruby;
+  for (int i = 0; i < 150; ++i) ruby += u8"本文の一行［＃ここに長い注記がありますここに長い注記があります］です。\n";
+  for (int view : {25, 33}) {
+    SCOPED_TRACE(view);
+    auto f = AtView(1, test::sj(ruby) + Novel(300));
+    ASSERT_GT(f->ViewCount(), view + 5);
+    f->sliderShowView(view);
+    while (FirstTextOfView(*f).column == 1 && f->session().CurrentView() < f->ViewCount())
+      f->sliderShowView(f->session().CurrentView() + 1);
+    const Place before = FirstTextOfView(*f);
+    ASSERT_GT(before.column, 1);
+    f->attachSetupDialog(MakeSetupDialog(*f));
+    f->ActionOptionSetupExecute(nullptr);
+    TForm2* d = SetupDialogWindow(f->setupDialog());
+    ASSERT_NE(d, nullptr);
+    d->check("CheckBoxUseAozora")->click();
+    d->ButtonOKClick();
+    ASSERT_EQ(f->session().state().option.ruby_tag, 0);
+    EXPECT_TRUE(ViewHolds(*f, before)) << "line " << before.line << " byte " << before.column << ", view "
+                                       << f->session().CurrentView() << " of " << f->ViewCount();
   }
 }
 
