@@ -121,6 +121,13 @@ std::string PageBreakBeforeIllustration() {
 // Text, a page break and blank lines: the book ends with a blank view.
 std::string BlankViewAtTheEnd() { return Novel(80) + test::sj(u8"［＃改ページ］\n\n\n"); }
 
+// The settings dialog of f, made and shown as the setup action shows it.
+TForm2* ShowSetupDialog(RecordingForm& f) {
+  f.attachSetupDialog(MakeSetupDialog(f));
+  f.ActionOptionSetupExecute(nullptr);
+  return SetupDialogWindow(f.setupDialog());
+}
+
 class KeepPlace : public test::FormFixture {
  protected:
   std::unique_ptr<RecordingForm> AtView(int view, const std::string& text) {
@@ -146,9 +153,7 @@ class KeepPlace : public test::FormFixture {
     auto action = [](const char* name) { return [name](RecordingForm& f) { f.actions().at(name).run(nullptr); }; };
     auto dialog = [](const char* spin, int value) {
       return [spin, value](RecordingForm& f) {
-        f.attachSetupDialog(MakeSetupDialog(f));
-        f.ActionOptionSetupExecute(nullptr);
-        TForm2* d = SetupDialogWindow(f.setupDialog());
+        TForm2* d = ShowSetupDialog(f);
         ASSERT_NE(d, nullptr);
         d->spin(spin)->setText(QString::number(value));
         d->ButtonApplyClick();
@@ -161,9 +166,7 @@ class KeepPlace : public test::FormFixture {
         {"dialog: 30 characters", dialog("SpinEditRows", 30)},
         {"dialog: reload", [](RecordingForm& f) {
            // A notation switch reads the document again, here with another grid.
-           f.attachSetupDialog(MakeSetupDialog(f));
-           f.ActionOptionSetupExecute(nullptr);
-           TForm2* d = SetupDialogWindow(f.setupDialog());
+           TForm2* d = ShowSetupDialog(f);
            ASSERT_NE(d, nullptr);
            d->check("CheckBoxParseHTML")->click();
            d->spin("SpinEditRows")->setText(QString::number(27));
@@ -402,9 +405,7 @@ TEST_F(KeepPlace, TheDialogsReloadKeepsThePlaceWhereTheNotationMovesTheText) {
       f->sliderShowView(f->session().CurrentView() + 1);
     const Place before = FirstTextOfView(*f);
     ASSERT_GT(before.column, 1);
-    f->attachSetupDialog(MakeSetupDialog(*f));
-    f->ActionOptionSetupExecute(nullptr);
-    TForm2* d = SetupDialogWindow(f->setupDialog());
+    TForm2* d = ShowSetupDialog(*f);
     ASSERT_NE(d, nullptr);
     d->check("CheckBoxUseAozora")->click();
     d->ButtonOKClick();
@@ -419,9 +420,7 @@ TEST_F(KeepPlace, TheDialogsReloadOfAChangedFileGoesBackToTheSavedPosition) {
   const int rate = GetHistoryPosition(f->recentFiles());
   // Forty paragraphs more before the place: the same bytes are in other lines now.
   Write("novel.txt", Novel(40) + Novel(400));
-  f->attachSetupDialog(MakeSetupDialog(*f));
-  f->ActionOptionSetupExecute(nullptr);
-  TForm2* d = SetupDialogWindow(f->setupDialog());
+  TForm2* d = ShowSetupDialog(*f);
   ASSERT_NE(d, nullptr);
   d->check("CheckBoxUseAozora")->click();
   d->ButtonOKClick();
