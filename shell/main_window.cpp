@@ -574,9 +574,32 @@ void TForm1::Relayout(bool force, bool rebuild) {
   Engine_.documentName = FileNamePart(current);
   Engine_.switches.htmlImported = HtmlImported;
   ++layoutGeneration_;
+  // A reload of the unchanged document takes the place it was left at.
+  const std::optional<SourcePlace> reloaded = session_.TakeReloadPlace();
+  if (reloaded) {
+    Engine_.pendingPlace = reloaded;
+    PendingRate = -1;
+  }
   // Only the relayouts that keep the place hand one on.
-  if (!keepingPlace_) session_.ForgetPlace();
+  if (!keepingPlace_ && !reloaded) session_.ForgetPlace();
+  // The engine consumes the place; a second layout for a window held on the screen needs it.
+  const std::optional<SourcePlace> place = Engine_.pendingPlace;
+  fitClamped_ = false;
   engine_->Relayout(force, rebuild);
+  if (reloaded) {
+    Engine_.pendingPlace.reset();
+    if (IsLaidOut()) session_.KeepPlace(*reloaded);
+  }
+  if (fitClamped_) FitPageToWindow(place);
+}
+
+bool TForm1::ReopenCurrentKeepingPlace(bool force, int filter) {
+  session_.HoldPlaceForReload();
+  struct Scope {
+    ReaderSession& s;
+    ~Scope() { s.DropReloadPlace(); }
+  } scope{session_};
+  return sources_->ReopenCurrent(force, filter);
 }
 
 void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
@@ -711,6 +734,12 @@ void TForm1::applyPanelLayout(const PanelLayout& l) {
   if (l.setClientSize) {
     fitSize_ = QSize(static_cast<int>(std::min<int64_t>(l.clientWidth, QWIDGETSIZE_MAX)),
                      static_cast<int>(std::min<int64_t>(l.clientHeight, QWIDGETSIZE_MAX)));
+    // Never past the screen: the page is then laid out for the window it gets.
+    const QSize room = RoomOnScreen();
+    if (!room.isEmpty() && !IsFullScreen() && (fitSize_.width() > room.width() || fitSize_.height() > room.height())) {
+      fitSize_ = fitSize_.boundedTo(room);
+      fitClamped_ = true;
+    }
     fitting_ = true;
     resize(fitSize_);
     fitting_ = false;

@@ -39,11 +39,18 @@ class ReaderSession {
 
   // The place the next relayout keeps in view: the one kept by the relayout before while
   // the view still holds it (steps back and forth come back to the same view), else where
-  // the current view begins. Nothing when the view has no elements.
+  // the current view begins (for a blank view: the gap it stands in). Nothing for a view
+  // past the end or a document without elements.
   std::optional<SourcePlace> PlaceToKeep() const;
   // The relayout kept place; ForgetPlace: the document or the view changed otherwise.
   void KeepPlace(const SourcePlace& place) { kept_ = place; }
   void ForgetPlace() { kept_.reset(); }
+  // A reload of the open document: the place to keep is held with the source lines it
+  // belongs to, and handed on only when the file read again gives the same lines (a
+  // changed file goes back to its saved position).
+  void HoldPlaceForReload();
+  std::optional<SourcePlace> TakeReloadPlace();
+  void DropReloadPlace() { reload_.reset(); }
 
   bool fullScreen = false;
   // Once per window: the command line handled, favorite.dat read, the dialog place restored.
@@ -55,6 +62,11 @@ class ReaderSession {
   EngineState& s_;
   bool viewRangeShown_ = false;
   std::optional<SourcePlace> kept_;
+  struct HeldPlace {
+    SourcePlace place;
+    SourceLines lines;
+  };
+  std::optional<HeldPlace> reload_;
 };
 
 }  // namespace yomira
