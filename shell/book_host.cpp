@@ -29,6 +29,10 @@ class MainBookHost : public BookHost {
   std::string DataFolder() override { return f_.dataFolder(); }
   ShellEnv& Env() override { return f_.env(); }
   ActionCatalogue& Actions() override { return f_.actions(); }
+  const ReaderOptions& CheckOptions() override { return f_.session_.options; }
+  void SetCheckOption(bool ReaderOptions::*field, bool on) override {
+    SetReaderOption(f_.session_.options, field, on, f_.actions_);
+  }
   bool MainActive() override { return f_.isActiveWindow(); }
 
   void OpenFileItem(const TFileItem& item, bool force, int filter, int charCode, bool keepBookSel,

@@ -31,6 +31,7 @@
 #include "sources/picture.h"
 #include "windows/controls/window_util.h"
 #include "windows/controls/hint_window.h"
+#include "windows/book/book_logic.h"
 #include "platform/path/path_parts.h"
 #include "platform/qt_text.h"
 
@@ -230,11 +231,14 @@ void TForm1::buildActions() {
   bindInputBindings();
   bindWindowResize();
   bindLayoutSteps();
-  // The start-up and book toggles only invert their check.
-  for (const char* name : {"ActionOptionCreateFileOpen", "ActionOptionCreateBook", "ActionOptionBookAutoOpen",
-                           "ActionOptionBookAutoClose"}) {
-    Action* a = &actions_.at(name);
-    a->handler = [a](QObject*) { a->checked = !a->checked; };
+  // The start-up and book toggles only invert their option.
+  for (const ReaderOptionAction& o : kReaderOptionActions) {
+    if (o.field != &ReaderOptions::restart && o.field != &ReaderOptions::aut_open &&
+        o.field != &ReaderOptions::auto_file && o.field != &ReaderOptions::aut_close)
+      continue;
+    actions_.at(o.action).handler = [this, field = o.field](QObject*) {
+      SetReaderOption(session_.options, field, !(session_.options.*field), actions_);
+    };
   }
   keys_ = new KeyDispatcher(this, actions_, {kListMain, kListTool});
   actions_.onCodesChanged = [this] {
@@ -306,21 +310,11 @@ void TForm1::ApplySettings(const SettingsModel& m) {
   BookRectSaved = m.bookRectSaved;
   DialogRect = QRect(m.dialogRect.x, m.dialogRect.y, m.dialogRect.w, m.dialogRect.h);
   OptionWindowPos = QPoint(m.optionWindowPos.x, m.optionWindowPos.y);
-  const SettingsChecks& c = m.checks;
-  checksKept_ = c;
-  auto check = [this](const char* name, bool on) { actions_.at(name).checked = on; };
-  check("ActionOptionCreateFileOpen", c.restart);
-  check("ActionOptionCreateBook", c.aut_open);
-  check("ActionOptionBookAutoOpen", c.auto_file);
-  check("ActionOptionBookStayOnTop", c.topmost);
-  check("ActionOptionBookAutoClose", c.aut_close);
-  check("ActionBookTextIndex", c.list_text);
-  check("ActionFileListOrderUp", c.OrderUp);
-  check("ActionFileListOrderDown", c.OrderDown);
-  check("ActionFileListOrderName", c.OrderName);
-  check("ActionFileListOrderExt", c.OrderExt);
-  check("ActionFileListOrderTime", c.OrderTime);
-  check("ActionLinkListSameDomain", c.SameDomain);
+  // The file does not keep the link list's hold.
+  const bool hold = session_.options.linkListHold;
+  session_.options = m.readerOptions;
+  session_.options.linkListHold = hold;
+  ShowReaderOptions(session_.options, actions_);
   RecentFiles.clear();
   for (const auto& e : m.history) RecentFiles.push_back(std::make_unique<TFileItem>(*e));
   Option = m.option;
@@ -336,21 +330,8 @@ SettingsModel TForm1::CollectSettings() const {
   m.bookRect = {BookRect.x(), BookRect.y(), BookRect.width(), BookRect.height()};
   m.dialogRect = {DialogRect.x(), DialogRect.y(), DialogRect.width(), DialogRect.height()};
   m.optionWindowPos = {OptionWindowPos.x(), OptionWindowPos.y()};
-  SettingsChecks c = checksKept_;
-  auto checked = [this](const char* name) { return actions_.find(name)->checked; };
-  c.restart = checked("ActionOptionCreateFileOpen");
-  c.aut_open = checked("ActionOptionCreateBook");
-  c.auto_file = checked("ActionOptionBookAutoOpen");
-  c.topmost = checked("ActionOptionBookStayOnTop");
-  c.aut_close = checked("ActionOptionBookAutoClose");
-  c.list_text = checked("ActionBookTextIndex");
-  c.OrderUp = checked("ActionFileListOrderUp");
-  c.OrderDown = checked("ActionFileListOrderDown");
-  c.OrderName = checked("ActionFileListOrderName");
-  c.OrderExt = checked("ActionFileListOrderExt");
-  c.OrderTime = checked("ActionFileListOrderTime");
-  c.SameDomain = checked("ActionLinkListSameDomain");
-  m.checks = c;
+  m.readerOptions = session_.options;
+  m.readerOptions.linkListHold = false;
   for (const auto& e : RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
   m.option = Option;
   m.shortcuts = actions_.shortcuts();
@@ -373,7 +354,7 @@ void TForm1::FormShow() {
   if (!first) return;
   // Frames of other starts wait until the window is there.
   if (receiver_) receiver_->release();
-  if (actions_.at("ActionOptionCreateBook").checked) ActionBookExecute(this);
+  if (session_.options.aut_open) ActionBookExecute(this);
 }
 
 void TForm1::changeEvent(QEvent* e) {
@@ -531,17 +512,14 @@ void TForm1::ActionFileRecent0Execute(QObject*) {
   } else {
     return;
   }
-  if (book_ && book_->everShown() && actions_.at("ActionBookTextIndex").checked) book_->makeTextIndex();
+  if (book_ && book_->everShown() && session_.options.list_text) book_->makeTextIndex();
   if (book_ && book_->isVisible()) book_->tabControlBookChange();
 }
 
 void TForm1::ResetStartParams() { StartParams.Reset(); }
 int TForm1::StartFilter() const { return StartParams.StartFilter; }
 int TForm1::StartCharCode() const { return StartParams.StartCharCode; }
-bool TForm1::ReopenAtStart() const {
-  const Action* reopen = actions_.find("ActionOptionCreateFileOpen");
-  return reopen && reopen->checked;
-}
+bool TForm1::ReopenAtStart() const { return session_.options.restart; }
 
 void TForm1::OpenFileItem(const std::string& path, bool force, int filter, int charCode, bool keepBookSel,
                           bool rebuild) {
@@ -624,12 +602,7 @@ void TForm1::SetMomentaryToggles(bool autIndent, bool reWrap, bool toRuby) {
 }
 
 FileListOrder TForm1::GetFileListOrder() {
-  FileListOrder o;
-  o.OrderUp = actions_.at("ActionFileListOrderUp").checked;
-  o.OrderName = actions_.at("ActionFileListOrderName").checked;
-  o.OrderExt = actions_.at("ActionFileListOrderExt").checked;
-  o.OrderTime = actions_.at("ActionFileListOrderTime").checked;
-  return o;
+  return FileListOrderOf(session_.options);
 }
 
 void TForm1::ScanFileList(const std::string& folder) {

@@ -387,10 +387,7 @@ class TForm1 : public QWidget,
   bool BookVisible() override { return book_ && book_->isVisible(); }
   int BookTabIndex() override { return book_ ? book_->tabIndex() : 0; }
   void ScanFileList(const std::string& folder) override;
-  bool LinkListHeld() override {
-    const Action* hold = actions_.find("ActionLinkListHold");
-    return hold && hold->checked;
-  }
+  bool LinkListHeld() override { return session_.options.linkListHold; }
   void BuildLinkList() override {
     if (book_) book_->buildLinkList();
   }
@@ -574,7 +571,6 @@ class TForm1 : public QWidget,
   std::vector<QAction*> styleItems_;
   QActionGroup* styleGroup_ = nullptr;
   bool setupFilled_ = false;
-  SettingsChecks checksKept_;  // check states that have no action of their own yet
   bool startedOk_ = true;
   bool shownOnce_ = false;
   bool closed_ = false;

@@ -101,7 +101,7 @@ void TForm1::ActionPageNextExecute(QObject* sender) {
     StartPageTurn(1);
     return;
   }
-  if (actions_.at("ActionOptionBookAutoOpen").checked) {
+  if (session_.options.auto_file) {
     ActionBookExecute(sender);
     if (book_) book_->findNeighbourFile(GetCurrentFileName(RecentFiles), +1);
   }
@@ -114,7 +114,7 @@ void TForm1::ActionPageBackExecute(QObject* sender) {
     StartPageTurn(2);
     return;
   }
-  if (actions_.at("ActionOptionBookAutoOpen").checked) {
+  if (session_.options.auto_file) {
     ActionBookExecute(sender);
     if (book_) book_->findNeighbourFile(GetCurrentFileName(RecentFiles), -1);
   }

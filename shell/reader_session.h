@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/source_place.h"
+#include "ui/reader_options.h"
 
 namespace yomira {
 
@@ -45,6 +46,8 @@ class ReaderSession {
   void KeepPlace(const SourcePlace& place) { kept_ = place; }
   void ForgetPlace() { kept_.reset(); }
 
+  // The options the menus show as check marks; handlers set them and the marks follow.
+  ReaderOptions options;
   bool fullScreen = false;
   // Once per window: the command line handled, favorite.dat read, the dialog place restored.
   bool startupArgumentsDone = false;

@@ -75,9 +75,8 @@ void TForm1::ActionOptionFullScreenExecute(QObject*) {
 }
 
 void TForm1::ActionOptionBookStayOnTopExecute(QObject*) {
-  Action& action = actions_.at("ActionOptionBookStayOnTop");
-  action.checked = !action.checked;
-  if (book_) SetStayOnTop(book_->widget(), action.checked);
+  SetReaderOption(session_.options, &ReaderOptions::topmost, !session_.options.topmost, actions_);
+  if (book_) SetStayOnTop(book_->widget(), session_.options.topmost);
 }
 
 void TForm1::ActionWindowAnnotateExecute(QObject*) {

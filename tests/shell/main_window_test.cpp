@@ -194,7 +194,7 @@ TEST_F(MainWindow, AnHtmlFileIsImportedAndItsLinksReplaceThePagesUnlessHeld) {
 
   // A held list keeps the first page's links.
   MakeMainBookHost(*f)->LinkList() = {0};  // as the book window lists them
-  f->actions().at("ActionLinkListHold").checked = true;
+  MakeMainBookHost(*f)->SetCheckOption(&ReaderOptions::linkListHold, true);
   f->OpenFileItem((home_ / "c.html").string(), true, -1, 0, false, true);
   ASSERT_EQ(f->pageLinks().size(), 1u);
   EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "b.html").string());
@@ -202,7 +202,7 @@ TEST_F(MainWindow, AnHtmlFileIsImportedAndItsLinksReplaceThePagesUnlessHeld) {
 
   // Released: the positions go before the entries they point at, and the book window's
   // list is built again from the new page.
-  f->actions().at("ActionLinkListHold").checked = false;
+  MakeMainBookHost(*f)->SetCheckOption(&ReaderOptions::linkListHold, false);
   f->OpenFileItem((home_ / "c.html").string(), true, -1, 0, false, true);
   ASSERT_EQ(f->pageLinks().size(), 1u);
   EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "d.html").string());

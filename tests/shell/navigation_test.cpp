@@ -175,7 +175,8 @@ TEST_F(Navigation, AtTheLastViewNextAsksTheBookForTheNextFileWhenThatOptionIsOn)
   auto f = Make([&calls](TForm1&) { return std::make_unique<RecordingBook>(calls); });
   Open(*f, 160);
   Goto(*f, 10);
-  f->actions().at("ActionOptionBookAutoOpen").checked = true;
+  f->actions().at("ActionOptionBookAutoOpen").run(nullptr);
+  ASSERT_TRUE(f->session().options.auto_file);
   f->actions().at("ActionPageNext").run(nullptr);
   EXPECT_EQ(f->session().CurrentView(), 10);
   EXPECT_EQ(calls, (std::vector<std::string>{"show", "find doc.txt 1"}));
@@ -475,8 +476,10 @@ TEST_F(Navigation, NextAndPreviousFileOfTheFolder) {
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[b.txt] - yomira"));
 
   // The list follows the book's order: descending names turn the directions round.
-  f->actions().at("ActionFileListOrderUp").checked = false;
-  f->actions().at("ActionFileListOrderDown").checked = true;
+  test::EditSettings(*f, [](SettingsModel& m) {
+    m.readerOptions.OrderUp = false;
+    m.readerOptions.OrderDown = true;
+  });
   f->actions().at("ActionPageFileNext").run(nullptr);
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[a.txt] - yomira"));
 

@@ -69,6 +69,7 @@ class FakeBookHost : public BookHost {
   std::string dataFolder;
   test::FakeShellEnv env;
   ActionCatalogue catalogue;
+  ReaderOptions options;
   std::vector<std::string> calls;
 
   FileItemList& BookMarks() override { return marks; }
@@ -88,6 +89,10 @@ class FakeBookHost : public BookHost {
   std::string DataFolder() override { return dataFolder; }
   ShellEnv& Env() override { return env; }
   ActionCatalogue& Actions() override { return catalogue; }
+  const ReaderOptions& CheckOptions() override { return options; }
+  void SetCheckOption(bool ReaderOptions::*field, bool on) override {
+    SetReaderOption(options, field, on, catalogue);
+  }
   bool MainActive() override { return false; }
   void OpenFileItem(const TFileItem& item, bool force, int filter, int charCode, bool keepBookSel,
                     bool rebuild) override {
@@ -311,6 +316,7 @@ TEST_F(BookWindow, OrderActionsActOnlyOnTheFileListTab) {
   Run("ActionFileListOrderDown");
   EXPECT_FALSE(host.catalogue.at("ActionFileListOrderUp").checked);
   EXPECT_TRUE(host.catalogue.at("ActionFileListOrderDown").checked);
+  EXPECT_EQ(FileListOrderOf(host.options).OrderUp, false) << "the order is the option's, the mark shows it";
   std::vector<std::string> paths;
   for (const auto& e : host.files) paths.push_back(e->Path);
   EXPECT_EQ(paths, (std::vector<std::string>{"/d/c.txt", "/d/b.txt", "/d/a.txt"}));
@@ -321,7 +327,7 @@ TEST_F(BookWindow, OpeningARowOpensACopyByItsKind) {
   host.files.push_back(Local("/d/file.txt", -1));
   host.links.push_back(Web("http://a.example/x", 0));
   host.linkList = {0};
-  host.catalogue.at("ActionOptionBookAutoClose").checked = true;
+  host.options.aut_close = true;
   auto f = Make();
   On(*f, kTabBookMark, 0);
   Run("ActionBookOpen");

@@ -48,6 +48,7 @@ class GalleryHost : public BookHost {
   QRect rect{0, 0, 200, 300};
   NullShellEnv env;
   ActionCatalogue catalogue;
+  ReaderOptions options;
 
   FileItemList& BookMarks() override { return marks; }
   FileItemList& FileList() override { return files; }
@@ -66,6 +67,10 @@ class GalleryHost : public BookHost {
   std::string DataFolder() override { return ""; }
   ShellEnv& Env() override { return env; }
   ActionCatalogue& Actions() override { return catalogue; }
+  const ReaderOptions& CheckOptions() override { return options; }
+  void SetCheckOption(bool ReaderOptions::*field, bool on) override {
+    SetReaderOption(options, field, on, catalogue);
+  }
   bool MainActive() override { return false; }
   void OpenFileItem(const TFileItem&, bool, int, int, bool, bool) override {}
   bool OpenUrl(const std::string&, int) override { return false; }

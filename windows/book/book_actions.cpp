@@ -53,9 +53,9 @@ void TForm3::ActionBookEditExecute(QObject*) {
 }
 
 void TForm3::ActionBookTextIndexExecute(QObject*) {
-  Action& a = action("ActionBookTextIndex");
-  a.checked = !a.checked;
-  if (a.checked && BookLoaded) {
+  const bool on = !host_.CheckOptions().list_text;
+  host_.SetCheckOption(&ReaderOptions::list_text, on);
+  if (on && BookLoaded) {
     MakeTextIndex(host_.BookMarks());
     MakeTextIndex(host_.FileList());
   }
@@ -77,7 +77,7 @@ void TForm3::ActionBookMarkAddExecute(QObject*) {
   const int row = selectedRow();
   if (row >= 0 && row < static_cast<int>(marks.size())) marks.insert(marks.begin() + row + 1, std::move(mark));
   else marks.push_back(std::move(mark));
-  if (BookLoaded && checked("ActionBookTextIndex")) {
+  if (BookLoaded && host_.CheckOptions().list_text) {
     MakeTextIndex(marks);
     MakeTextIndex(host_.FileList());
   }
@@ -129,21 +129,19 @@ void TForm3::ActionBookTabBackExecute(QObject*) {
 
 void TForm3::ActionBookCloseExecute(QObject*) { close(); }
 
-void TForm3::ActionFileListOrderUpExecute(Action& sender) {
+void TForm3::ActionFileListOrderUpExecute(bool ReaderOptions::*direction) {
   if (!isVisible() || tabIndex() != kTabFileList) return;
-  action("ActionFileListOrderUp").checked = false;
-  action("ActionFileListOrderDown").checked = false;
-  sender.checked = true;
+  for (bool ReaderOptions::*f : {&ReaderOptions::OrderUp, &ReaderOptions::OrderDown})
+    host_.SetCheckOption(f, f == direction);
   SortFileList();
   MirrorMenus();
   repaintList();
 }
 
-void TForm3::ActionFileListOrderNameExecute(Action& sender) {
+void TForm3::ActionFileListOrderNameExecute(bool ReaderOptions::*key) {
   if (!isVisible() || tabIndex() != kTabFileList) return;
-  for (const char* n : {"ActionFileListOrderName", "ActionFileListOrderExt", "ActionFileListOrderTime"})
-    action(n).checked = false;
-  sender.checked = true;
+  for (bool ReaderOptions::*f : {&ReaderOptions::OrderName, &ReaderOptions::OrderExt, &ReaderOptions::OrderTime})
+    host_.SetCheckOption(f, f == key);
   SortFileList();
   MirrorMenus();
   repaintList();
@@ -151,16 +149,15 @@ void TForm3::ActionFileListOrderNameExecute(Action& sender) {
 
 void TForm3::ActionLinkListHoldExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabLinkList) return;
-  Action& a = action("ActionLinkListHold");
-  a.checked = !a.checked;
+  const bool hold = !host_.CheckOptions().linkListHold;
+  host_.SetCheckOption(&ReaderOptions::linkListHold, hold);
   // Let go: the current page gives its links again.
-  if (!a.checked) host_.ReopenCurrent(false, host_.ActiveFilter());
+  if (!hold) host_.ReopenCurrent(false, host_.ActiveFilter());
 }
 
 void TForm3::ActionLinkListSameDomainExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabLinkList) return;
-  Action& a = action("ActionLinkListSameDomain");
-  a.checked = !a.checked;
+  host_.SetCheckOption(&ReaderOptions::SameDomain, !host_.CheckOptions().SameDomain);
   BuildLinkList();
   if (tabIndex() == kTabLinkList) TabControlBookChange();
 }
@@ -187,13 +184,12 @@ void TForm3::BindActions() {
   bind("ActionBookMarkDown", &TForm3::ActionBookMarkDownExecute);
   bind("ActionLinkListHold", &TForm3::ActionLinkListHoldExecute);
   bind("ActionLinkListSameDomain", &TForm3::ActionLinkListSameDomainExecute);
-  for (const char* n : {"ActionFileListOrderUp", "ActionFileListOrderDown"}) {
-    Action* a = &c.at(n);
-    a->handler = [this, a](QObject*) { ActionFileListOrderUpExecute(*a); };
-  }
-  for (const char* n : {"ActionFileListOrderName", "ActionFileListOrderExt", "ActionFileListOrderTime"}) {
-    Action* a = &c.at(n);
-    a->handler = [this, a](QObject*) { ActionFileListOrderNameExecute(*a); };
+  for (const ReaderOptionAction& o : kReaderOptionActions) {
+    if (o.field == &ReaderOptions::OrderUp || o.field == &ReaderOptions::OrderDown)
+      c.at(o.action).handler = [this, f = o.field](QObject*) { ActionFileListOrderUpExecute(f); };
+    else if (o.field == &ReaderOptions::OrderName || o.field == &ReaderOptions::OrderExt ||
+             o.field == &ReaderOptions::OrderTime)
+      c.at(o.action).handler = [this, f = o.field](QObject*) { ActionFileListOrderNameExecute(f); };
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/option.h"
 #include "sources/file_item.h"
 #include "sources/tool_item.h"
+#include "ui/reader_options.h"
 
 class QWidget;
 
@@ -41,6 +42,9 @@ class BookHost {
   virtual std::string DataFolder() = 0;
   virtual ShellEnv& Env() = 0;
   virtual ActionCatalogue& Actions() = 0;
+  // The options the menus show as check marks; SetCheckOption sets one and its mark.
+  virtual const ReaderOptions& CheckOptions() = 0;
+  virtual void SetCheckOption(bool ReaderOptions::*field, bool on) = 0;
   // Whether the main window is the active window.
   virtual bool MainActive() = 0;
 

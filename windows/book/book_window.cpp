@@ -133,7 +133,6 @@ TForm3::~TForm3() {
 }
 
 Action& TForm3::action(const char* name) const { return host_.Actions().at(name); }
-bool TForm3::checked(const char* name) const { return action(name).checked; }
 
 void TForm3::buildMenus() {
   auto add = [this](QMenu* menu, const char* name) {
@@ -259,7 +258,7 @@ BookRowState TForm3::rowState(int row) const {
   BookRowState s;
   s.tab = tabIndex();
   s.entry = entryAt(s.tab, row);
-  s.textIndex = checked("ActionBookTextIndex");
+  s.textIndex = host_.CheckOptions().list_text;
   const FileItemList& recent = host_.RecentFiles();
   s.current = recent.empty() ? nullptr : recent.front().get();
   return s;
@@ -335,19 +334,12 @@ void TForm3::MakeTextIndex(FileItemList& list) {
     }
 }
 
-FileListOrder TForm3::fileListOrder() const {
-  FileListOrder order;
-  order.OrderUp = checked("ActionFileListOrderUp");
-  order.OrderName = checked("ActionFileListOrderName");
-  order.OrderExt = checked("ActionFileListOrderExt");
-  order.OrderTime = checked("ActionFileListOrderTime");
-  return order;
-}
+FileListOrder TForm3::fileListOrder() const { return FileListOrderOf(host_.CheckOptions()); }
 
 void TForm3::ScanFileList(const std::string& folder, bool force, bool indexEvenIfHidden) {
   if (!force && !isVisible()) return;
   host_.FileList() = ScanFolderFiles(folder, host_.Option(), fileListOrder());
-  if ((isVisible() || indexEvenIfHidden) && checked("ActionBookTextIndex")) MakeTextIndex(host_.FileList());
+  if ((isVisible() || indexEvenIfHidden) && host_.CheckOptions().list_text) MakeTextIndex(host_.FileList());
 }
 
 void TForm3::SortFileList() {
@@ -357,7 +349,7 @@ void TForm3::SortFileList() {
 void TForm3::BuildLinkList() { RebuildLinkList(host_); }
 
 void RebuildLinkList(BookHost& host) {
-  host.LinkList() = yomira::BuildLinkList(host.PageLinks(), host.Actions().at("ActionLinkListSameDomain").checked,
+  host.LinkList() = yomira::BuildLinkList(host.PageLinks(), host.CheckOptions().SameDomain,
                                           [&host](const std::string& url) { return host.HostOfUrl(url); });
 }
 
@@ -390,7 +382,7 @@ void TForm3::OpenSelectedItem() {
   } else if (copy.Kind == fkWeb) {
     host_.OpenUrl(copy.GetLocation(), copy.Rate);
   }
-  if (checked("ActionOptionBookAutoClose")) close();
+  if (host_.CheckOptions().aut_close) close();
 }
 
 // ---------------------------------------------------------------- bookmark file
@@ -435,10 +427,10 @@ void TForm3::bookMarksChanged() {
 
 void TForm3::ShowBook() {
   if (!BookLoaded) {
-    host_.SetStayOnTop(this, checked("ActionOptionBookStayOnTop"));
+    host_.SetStayOnTop(this, host_.CheckOptions().topmost);
     LoadBookMarks();
     BuildLinkList();
-    if (checked("ActionBookTextIndex")) MakeTextIndex(host_.BookMarks());
+    if (host_.CheckOptions().list_text) MakeTextIndex(host_.BookMarks());
     BookLoaded = true;
   }
   if (!placed_) {

@@ -101,8 +101,9 @@ class TForm3 : public QWidget {
   void ActionBookTabBackExecute(QObject* sender);
   void ActionBookCloseExecute(QObject* sender);
   // The shared handlers of the two directions and of the three keys; sender: the action.
-  void ActionFileListOrderUpExecute(Action& sender);
-  void ActionFileListOrderNameExecute(Action& sender);
+  // The direction (OrderUp or OrderDown) and the key (OrderName, OrderExt or OrderTime) chosen.
+  void ActionFileListOrderUpExecute(bool ReaderOptions::*direction);
+  void ActionFileListOrderNameExecute(bool ReaderOptions::*key);
   void ActionLinkListHoldExecute(QObject* sender);
   void ActionLinkListSameDomainExecute(QObject* sender);
   // Sets the handlers of the book list's actions to this window; UnbindActions clears them.
@@ -123,7 +124,6 @@ class TForm3 : public QWidget {
   void PlaceFirst();
   void buildMenus();
   Action& action(const char* name) const;
-  bool checked(const char* name) const;
   PreviewSource previewSource();
   FileListOrder fileListOrder() const;
   void bookMarksChanged();
