@@ -94,7 +94,7 @@ int ShellTurns(int argc, char** argv) {
   setup.dataFolder = home;
   TForm1 f(std::move(setup));
   // Two pages of 24 lines of 46 characters, quality 1 (the default).
-  TYomiraOption& o = f.session().state().option;
+  TYomiraOption& o = f.session().option();
   o.f_size = 22;
   o.ruby_size = 10;
   o.s_size = 6;

@@ -18,10 +18,10 @@ class MainBookHost : public BookHost {
   std::vector<int>& LinkList() override { return f_.LinkList; }
   const FileItemList& RecentFiles() override { return f_.RecentFiles; }
   const ToolItemList& Filters() override { return f_.Filters; }
-  const TYomiraOption& Option() override { return f_.Option; }
-  bool DocumentLoaded() override { return f_.DocumentLoaded; }
-  bool LaidOut() override { return f_.LaidOut; }
-  int& PendingRate() override { return f_.PendingRate; }
+  const TYomiraOption& Option() override { return f_.session_.option(); }
+  bool DocumentLoaded() override { return f_.session_.state().documentLoaded; }
+  bool LaidOut() override { return f_.session_.state().laidOut; }
+  int& PendingRate() override { return f_.session_.engineState().pendingRate; }
   int ActiveFilter() override { return f_.ActiveFilter; }
   QRect& BookRect() override { return f_.BookRect; }
   bool BookRectSaved() override { return f_.BookRectSaved; }

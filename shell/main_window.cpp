@@ -122,16 +122,17 @@ TForm1::TForm1(Setup setup)
   setAttribute(Qt::WA_DeleteOnClose, false);
   buildWidgets();
   buildActions();
-  renderer_ = std::make_unique<Renderer>(Engine_.option, static_cast<RenderHost&>(*this));
-  stages_ = std::make_unique<EngineStages>(Engine_, *renderer_);
-  engine_ = std::make_unique<Engine>(Engine_, static_cast<EngineHost&>(*this), *stages_);
+  EngineState& state = session_.engineState();
+  renderer_ = std::make_unique<Renderer>(state.option, static_cast<RenderHost&>(*this));
+  stages_ = std::make_unique<EngineStages>(state, *renderer_);
+  engine_ = std::make_unique<Engine>(state, static_cast<EngineHost&>(*this), *stages_);
   sources_ = std::make_unique<DocumentSources>(
-      SourcesFields{SourceLines_, RecentFiles, Filters, ActiveFilter, PendingRate, DocumentCodePage, HtmlImported,
-                    LaidOut, DocumentLoaded, Loading, StartParams, Option},
+      SourcesFields{state.sourceLines, RecentFiles, Filters, ActiveFilter, state.pendingRate, DocumentCodePage,
+                    HtmlImported, state.laidOut, state.documentLoaded, Loading, StartParams, state.option},
       static_cast<SourcesHost&>(*this));
   sources_->RunFilter = MakeFilterRunner();
   CreateWebFetch();
-  htmlImport_ = std::make_unique<HtmlImport>(PageLinks, [this] { ClearPageLinks(); }, Option,
+  htmlImport_ = std::make_unique<HtmlImport>(PageLinks, [this] { ClearPageLinks(); }, session_.option(),
                                              static_cast<SourcesHost&>(*this));
   sources_->ImportHtml = [this](std::vector<std::string>& lines, TFileItem& item, bool parse, bool collectLinks) {
     htmlImport_->ImportHtml(lines, item, parse, collectLinks);
@@ -267,8 +268,8 @@ bool TForm1::FormCreate() {
   store_ = std::make_unique<SettingsStore>(dataFolder_, dataFolder_);
   SettingsStore::Loaded loaded = store_->load();
   ApplySettings(loaded.model);
-  LoadTurnSound(Option);
-  SyncTextReviseMenu(Option);
+  LoadTurnSound(session_.option());
+  SyncTextReviseMenu(session_.option());
   UpdateRecentMenu();
   BuildOpenFilter();
   BuildToolActions();
@@ -317,7 +318,7 @@ void TForm1::ApplySettings(const SettingsModel& m) {
   ShowReaderOptions(session_.options, actions_);
   RecentFiles.clear();
   for (const auto& e : m.history) RecentFiles.push_back(std::make_unique<TFileItem>(*e));
-  Option = m.option;
+  session_.option() = m.option;
   Tools = m.tools;
   Filters = m.filters;
   actions_.applyShortcuts(m.shortcuts);
@@ -333,7 +334,7 @@ SettingsModel TForm1::CollectSettings() const {
   m.readerOptions = session_.options;
   m.readerOptions.linkListHold = false;
   for (const auto& e : RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
-  m.option = Option;
+  m.option = session_.option();
   m.shortcuts = actions_.shortcuts();
   m.tools = Tools;
   m.filters = Filters;
@@ -429,7 +430,7 @@ void TForm1::FormDestroy() {
   for (const std::string& name : TemporaryFileNames()) {
     QFile::remove(QFile::decodeName(QByteArray::fromStdString(DataFilePath(name))));
   }
-  yomira::ClearDisplayLines(DisplayLines_);
+  session_.ClearDisplayLines();
   LinkList.clear();
   PageLinks.clear();
   RecentFiles.clear();
@@ -498,7 +499,7 @@ void TForm1::ActionFileRecent0Execute(QObject*) {
   if (RecentFiles.empty() || !RecentFiles.front()) return;
   if (GetCurrentFileName(RecentFiles).empty()) return;
   const bool laidOut = IsLaidOut();
-  PendingRate = laidOut ? -2 : -1;
+  session_.SetPendingRate(laidOut ? -2 : -1);
   // A copy: opening moves history entries around and frees them.
   const TFileItem entry = *RecentFiles.front();
   if (entry.Kind == fkWeb) {
@@ -549,8 +550,8 @@ void TForm1::ShowMessage(const std::string& text) { env_->showMessage(this, text
 void TForm1::Relayout(bool force, bool rebuild) {
   // The caption of a text without a title block is its file name.
   const std::string current = GetCurrentFileName(RecentFiles);
-  Engine_.documentName = FileNamePart(current);
-  Engine_.switches.htmlImported = HtmlImported;
+  session_.engineState().documentName = FileNamePart(current);
+  session_.switches().htmlImported = HtmlImported;
   ++layoutGeneration_;
   // Only the relayouts that keep the place hand one on.
   if (!keepingPlace_) session_.ForgetPlace();
@@ -560,14 +561,14 @@ void TForm1::Relayout(bool force, bool rebuild) {
 void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
   const std::optional<SourcePlace> place = session_.PlaceToKeep();
   if (place) {
-    Engine_.pendingPlace = place;
-    PendingRate = -1;
+    session_.engineState().pendingPlace = place;
+    session_.SetPendingRate(-1);
   }
   struct Scope {
     TForm1& f;
     ~Scope() {
       f.keepingPlace_ = false;
-      f.Engine_.pendingPlace.reset();
+      f.session_.engineState().pendingPlace.reset();
     }
   } scope{*this};
   keepingPlace_ = true;
@@ -577,8 +578,7 @@ void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
 
 void TForm1::ClearDisplayLines() {
   ++layoutGeneration_;
-  session_.ForgetPlace();
-  yomira::ClearDisplayLines(DisplayLines_);
+  session_.ClearDisplayLines();
 }
 
 void TForm1::ForceForeground() {
@@ -592,9 +592,9 @@ void TForm1::ExecuteFullScreen() { ActionOptionFullScreenExecute(this); }
 
 void TForm1::SetMomentaryToggles(bool autIndent, bool reWrap, bool toRuby) {
   // The switches are the document's; the checks show them.
-  Engine_.switches.autoIndent = autIndent;
-  Engine_.switches.reWrap = reWrap;
-  Engine_.switches.toRuby = toRuby;
+  session_.switches().autoIndent = autIndent;
+  session_.switches().reWrap = reWrap;
+  session_.switches().toRuby = toRuby;
   actions_.at("ActionMomentaryAutoIndent").checked = autIndent;
   actions_.at("ActionMomentaryReWrap").checked = reWrap;
   actions_.at("ActionMomentaryToRuby").checked = toRuby;
@@ -623,7 +623,7 @@ void TForm1::enablePageButtons() {
 void TForm1::setCaption(const std::string& titleUtf8) { setWindowTitle(Q(MainCaption(titleUtf8))); }
 
 void TForm1::ApplyParamPosition(int& currentPage) {
-  sources_->ApplyParamPosition(currentPage, DisplayLines_);
+  sources_->ApplyParamPosition(currentPage, session_.state().displayLines);
   StartParams.Reset();
 }
 

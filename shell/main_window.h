@@ -251,11 +251,11 @@ class TForm1 : public QWidget,
 
   // PageSliderHost.
   bool sliderDocumentReady() override { return IsLaidOut(); }
-  int sliderCurrentView() override { return CurrentPage; }
+  int sliderCurrentView() override { return session_.CurrentView(); }
   int sliderViewCount() override { return ViewCount(); }
   void sliderShowView(int view) override { GoToView(view); }
   void sliderShowPageLabel(int view) override { ShowPageLabel(view); }
-  SliderCodes sliderCodes() override { return {Option.TrackLeft, Option.TrackRight, Option.TrackMiddle}; }
+  SliderCodes sliderCodes() override { return {session_.option().TrackLeft, session_.option().TrackRight, session_.option().TrackMiddle}; }
   void WMDropFiles(const std::vector<std::string>& paths);
   DocumentSources& sources() { return *sources_; }
   Renderer& renderer() { return *renderer_; }
@@ -268,7 +268,7 @@ class TForm1 : public QWidget,
   // Fills the dialog from record, with styleName (the live StyleName when null) in the style
   // box; FillingDialog is true throughout.
   void ShowOptionInDialog(const TYomiraOption& record, const std::string* styleName = nullptr);
-  // Reads the dialog into record (the live Option), validates it and makes it live.
+  // Reads the dialog into record (the live option record), validates it and makes it live.
   void ApplySetupDialog(TYomiraOption& record);
   void UpdateSetupDependentControls();
   // The text-revise checks from record, the menu entries' own enabled flags (the actions
@@ -354,13 +354,13 @@ class TForm1 : public QWidget,
   void ResetStartParams() override;
   int StartFilter() const override;
   int StartCharCode() const override;
-  void SetPendingRate(int rate) override { PendingRate = rate; }
+  void SetPendingRate(int rate) override { session_.SetPendingRate(rate); }
   void OpenFileItem(const std::string& path, bool force, int filter, int charCode, bool keepBookSel,
                     bool rebuild) override;
   void OpenDirectory(const std::string& folder, int charCode, int filter) override;
   bool OpenUrl(const std::string& url, int rate) override;
   void ParseParam(const std::string& arg) override;
-  bool IsLaidOut() const override { return DocumentLoaded && LaidOut; }
+  bool IsLaidOut() const override { return session_.IsLaidOut(); }
   bool ReopenAtStart() const override;
   void ActionFileRecent0Execute() override { ActionFileRecent0Execute(nullptr); }
 
@@ -369,7 +369,7 @@ class TForm1 : public QWidget,
   void Relayout(bool force, bool rebuild) override;
   // A relayout of the document shown that keeps on screen the text the view began with
   // (where the view has none, or none is laid out: whatever the caller left in
-  // PendingRate, else the view number).
+  // the pending rate, else the view number).
   void RelayoutKeepingPlace(bool geometry, bool rebuild);
   void ClearDisplayLines() override;
   void ForceForeground() override;
@@ -379,7 +379,7 @@ class TForm1 : public QWidget,
   void UpdateRecentMenu() override;
   void SetMomentaryToggles(bool autIndent, bool reWrap, bool toRuby) override;
   void BuildFilterActions() override;
-  void LoadTurnSound() override { LoadTurnSound(Option); }
+  void LoadTurnSound() override { LoadTurnSound(session_.option()); }
   FileListOrder GetFileListOrder() override;
   void ApplyStyleIndex(int index) override;
   void ApplyStyleName(const std::string& name) override;
@@ -492,27 +492,20 @@ class TForm1 : public QWidget,
   decltype(DocumentSources::RunFilter) MakeFilterRunner();
 
   // --- fields (what the program owns) ---
-  // The engine's part of the state; the fields below that the engine also reads refer to it.
-  EngineState Engine_;
+  // The reader's state; the window shows it.
+  ReaderSession session_;
   bool HtmlImported = false;
   int TurnKind = 0;
   int TurnFrames = 0;
   int HintWidth = 0;
-  DisplayLines& DisplayLines_ = Engine_.displayLines;
-  SourceLines& SourceLines_ = Engine_.sourceLines;
-  TPageAnnotation& Annotations = Engine_.annotations;
   TParamOption StartParams;
   std::vector<std::string> StyleNames;
   QPoint NormalPos;
   std::string TurnSound;
   QImage SliderBitmap;
-  bool& LaidOut = Engine_.laidOut;
-  bool& DocumentLoaded = Engine_.documentLoaded;
   bool Loading = false;
   bool FillingDialog = false;
   int ActiveFilter = -1;
-  int& CurrentPage = Engine_.currentPage;
-  int& PendingRate = Engine_.pendingRate;
   int DocumentCodePage = 0;
   std::string StyleName;
   QPoint OptionWindowPos;
@@ -529,7 +522,6 @@ class TForm1 : public QWidget,
     RefreshBookTab();
   }
   ToolItemList Tools, Filters;
-  TYomiraOption& Option = Engine_.option;
   TOpenDialogEx* OpenDialogExText = nullptr;
   // The page-turn timer: single-shot, 10 ms, restarted by each tick that is not the last.
   QTimer* TimerAnimate = nullptr;
@@ -542,7 +534,6 @@ class TForm1 : public QWidget,
   std::function<Qt::KeyboardModifiers()> queryKeyboardModifiers;
   std::function<bool()> queryPointerButtonHeld;
 
-  ReaderSession session_{Engine_};
   bool keepingPlace_ = false;  // a relayout of RelayoutKeepingPlace runs
   ShellEnv* env_;
   std::vector<std::string> args_;

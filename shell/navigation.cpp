@@ -87,7 +87,7 @@ bool TForm1::PageMovesAllowed() const { return session_.PageMovesAllowed(); }
 void TForm1::DrawSpread() { stages_->DrawSpread(); }
 
 void TForm1::GoToView(int view) {
-  CurrentPage = view;
+  session_.SetCurrentView(view);
   DrawSpread();
   StartPageTurn(0);
 }
@@ -96,7 +96,7 @@ void TForm1::GoToView(int view) {
 
 void TForm1::ActionPageNextExecute(QObject* sender) {
   if (const std::optional<int> next = session_.NextView()) {
-    CurrentPage = *next;
+    session_.SetCurrentView(*next);
     DrawSpread();
     StartPageTurn(1);
     return;
@@ -109,7 +109,7 @@ void TForm1::ActionPageNextExecute(QObject* sender) {
 
 void TForm1::ActionPageBackExecute(QObject* sender) {
   if (const std::optional<int> previous = session_.PreviousView()) {
-    CurrentPage = *previous;
+    session_.SetCurrentView(*previous);
     DrawSpread();
     StartPageTurn(2);
     return;
@@ -121,22 +121,22 @@ void TForm1::ActionPageBackExecute(QObject* sender) {
 }
 
 void TForm1::ActionPageHomeExecute(QObject* sender) {
-  if (!PageMovesAllowed() || CurrentPage <= 1) return;
-  if (CurrentPage == 2) ActionPageBackExecute(sender);
+  if (!PageMovesAllowed() || session_.CurrentView() <= 1) return;
+  if (session_.CurrentView() == 2) ActionPageBackExecute(sender);
   else GoToView(1);
 }
 
 void TForm1::ActionPageEndExecute(QObject* sender) {
   const int views = ViewCount();
-  if (!PageMovesAllowed() || CurrentPage >= views) return;
-  if (CurrentPage == views - 1) ActionPageNextExecute(sender);
+  if (!PageMovesAllowed() || session_.CurrentView() >= views) return;
+  if (session_.CurrentView() == views - 1) ActionPageNextExecute(sender);
   else GoToView(views);
 }
 
 void TForm1::ActionPageGotoPageExecute(QObject*) {
   if (!IsLaidOut()) return;
   const uint64_t generation = layoutGeneration_;
-  const auto text = env_->askText(this, "ページ指定", "指定ページへ移動", std::to_string(CurrentPage));
+  const auto text = env_->askText(this, "ページ指定", "指定ページへ移動", std::to_string(session_.CurrentView()));
   if (!text || generation != layoutGeneration_ || !IsLaidOut()) return;
   // A text that is not a 32-bit number counts as 0.
   if (const std::optional<int> view = session_.ViewOfTypedPage(StrToIntDef(Utf8ToCp932(*text), 0))) GoToView(*view);
@@ -169,7 +169,7 @@ void TForm1::OpenNeighbourFile(int direction) {
   // A copy: the open rebuilds the lists.
   const TFileItem entry = *FileList[i];
   if (entry.Kind == fkLocalFile) {
-    PendingRate = entry.Rate;
+    session_.SetPendingRate(entry.Rate);
     sources_->OpenFileItem(entry, false, -1, 0, false, true);
   } else if (entry.Kind == fkWeb) {
     OpenUrl(entry.GetLocation(), entry.Rate);
@@ -179,12 +179,12 @@ void TForm1::OpenNeighbourFile(int direction) {
 // ---------------------------------------------------------------- turn driver
 
 void TForm1::PlayTurnSound() {
-  if (Option.UseSound) env_->playTurnSound();
+  if (session_.option().UseSound) env_->playTurnSound();
 }
 
 void TForm1::StartPageTurn(int kind) {
   TimerAnimate->stop();
-  TurnFrames = Option.GetAnimationFrames();
+  TurnFrames = session_.option().GetAnimationFrames();
   const QImage& page = renderer_->Bitmaps().PageBitmap;
   QImage& prev = renderer_->Bitmaps().PrevPageBitmap;
   QImage& shown = ImageView_->picture();
@@ -198,15 +198,15 @@ void TForm1::StartPageTurn(int kind) {
   if (kind == 1 || kind == 2) PlayTurnSound();
   // The frames read both pictures at the same size; after a relayout between two turns
   // they can differ.
-  if (kind == 0 || ((kind == 1 || kind == 2) && (!Option.page_ani || shown.size() != page.size()))) {
+  if (kind == 0 || ((kind == 1 || kind == 2) && (!session_.option().page_ani || shown.size() != page.size()))) {
     showNow();
     return;
   }
   if (kind == 1) {
-    kind = Option.Page == 2 ? kTurnSpreadNext : kTurnNext;
+    kind = session_.option().Page == 2 ? kTurnSpreadNext : kTurnNext;
     if (kind == kTurnSpreadNext) prev = shown.copy();
   } else if (kind == 2) {
-    kind = Option.Page == 2 ? kTurnSpreadBack : kTurnBack;
+    kind = session_.option().Page == 2 ? kTurnSpreadBack : kTurnBack;
     prev = shown.copy();
   } else {
     return;
@@ -252,7 +252,7 @@ void TForm1::UpdateSliderRange(int views) {
 
 void TForm1::RecreatePageSlider() {
   // One slider for the window's life: its own press handler may be running the relayout.
-  PanelBottomBase->setColor(QColor(BgrToQRgb(ColorToRgb(Option.back_color))));
+  PanelBottomBase->setColor(QColor(BgrToQRgb(ColorToRgb(session_.option().back_color))));
   PanelBottomText->show();
   PanelBottomMenu->show();
   UxTrackBarPage->setSkin(SliderBitmap);

@@ -1,6 +1,8 @@
-// The reader's state without its widgets: the view shown and the moves allowed from it,
-// the place of the text kept across relayouts, full screen and the once-per-window
-// flags of the start-up. The main window shows this state and forwards its input here.
+// The reader's state without its widgets: the engine state (option record, document and
+// display lines, the view shown), the moves allowed from it, the place of the text kept
+// across relayouts, the options shown as check marks, full screen and the once-per-window
+// flags of the start-up. The session owns it; the main window shows it and forwards its
+// input here.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +16,25 @@ namespace yomira {
 
 class ReaderSession {
  public:
-  explicit ReaderSession(EngineState& state) : s_(state) {}
-
-  EngineState& state() { return s_; }
+  // What the engine, its render stages and the document sources work on in place; the
+  // rest of the program reads state() and changes it through the operations below.
+  EngineState& engineState() { return s_; }
   const EngineState& state() const { return s_; }
+
+  // The live option record.
+  TYomiraOption& option() { return s_.option; }
+  const TYomiraOption& option() const { return s_.option; }
+  // The annotation notes of the document; their cursor moves with the note shown.
+  TPageAnnotation& annotations() { return s_.annotations; }
+
   int CurrentView() const { return s_.currentPage; }
+  void SetCurrentView(int view) { s_.currentPage = view; }
+  // The reading position the next open or relayout restores (EngineState::pendingRate).
+  void SetPendingRate(int rate) { s_.pendingRate = rate; }
+  // The document's switches the momentary toggles flip.
+  ConvertSwitches& switches() { return s_.switches; }
+  // The display lines go (the document is replaced); the kept place goes with them.
+  void ClearDisplayLines();
   int ViewCount() const { return s_.option.GetViewCount(s_.displayLines); }
   bool IsLaidOut() const { return s_.documentLoaded && s_.laidOut; }
 
@@ -55,7 +71,7 @@ class ReaderSession {
   bool dialogRectRestored = false;
 
  private:
-  EngineState& s_;
+  EngineState s_;
   bool viewRangeShown_ = false;
   std::optional<SourcePlace> kept_;
 };

@@ -65,8 +65,8 @@ class SetupDialog final : public SetupDialogPort, public SetupDialogHost {
 
   // SetupDialogHost
   bool fillingDialog() const override { return f_.FillingDialog; }
-  const TYomiraOption& liveOption() const override { return f_.Option; }
-  void applySetupDialog() override { f_.ApplySetupDialog(f_.Option); }
+  const TYomiraOption& liveOption() const override { return f_.session_.option(); }
+  void applySetupDialog() override { f_.ApplySetupDialog(f_.session_.option()); }
   void showOptionInDialog(const TYomiraOption& record, const std::string* styleName) override {
     f_.ShowOptionInDialog(record, styleName);
   }

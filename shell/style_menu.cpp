@@ -43,7 +43,7 @@ bool TForm1::EnsureStyleFolder() {
 }
 
 bool TForm1::LoadStyle(const std::string& name, TYomiraOption& record) {
-  if (IsValidStyleName(name) && ReadStyleFile(StylePath(name), Option, record)) return true;
+  if (IsValidStyleName(name) && ReadStyleFile(StylePath(name), session_.option(), record)) return true;
   ShowMessage("スタイルファイルが見つかりませんでした。");
   ScanStyles();
   return false;
@@ -56,7 +56,7 @@ bool TForm1::SaveStyle(const std::string& name, const SetupValues& values) {
   }
   if (!EnsureStyleFolder()) return false;
   // The dialog's values over the live record: an untouched system colour stays one.
-  TYomiraOption record = Option;
+  TYomiraOption record = session_.option();
   ReadValues(values, setupShown_, record);
   record.Validate();
   const std::string path = StylePath(name);
@@ -111,14 +111,14 @@ void TForm1::ApplyStyleIndex(int index) {
   if (!LoadStyle(name, record)) return;  // the live options and the view stay
   StyleName = name;
   BuildStyleMenu();
-  Option.Assign(record);
-  SyncTextReviseMenu(Option);
+  session_.option().Assign(record);
+  SyncTextReviseMenu(session_.option());
   menu_.mirrorAll();
-  LoadTurnSound(Option);
+  LoadTurnSound(session_.option());
   // Where the view holds no text, the saved reading position.
-  PendingRate = GetHistoryPosition(RecentFiles);
-  if (DocumentLoaded) RelayoutKeepingPlace(true, true);
-  if (setupDialog().isVisible()) ShowOptionInDialog(Option);
+  session_.SetPendingRate(GetHistoryPosition(RecentFiles));
+  if (session_.state().documentLoaded) RelayoutKeepingPlace(true, true);
+  if (setupDialog().isVisible()) ShowOptionInDialog(session_.option());
 }
 
 void TForm1::ApplyStyleName(const std::string& name) { ApplyStyleIndex(FindStyle(StyleEntries_, name)); }

@@ -116,8 +116,8 @@ void TForm1::ToolActionExecute(int n) {
   PlaceholderValues values;
   if (IsLaidOut() && !RecentFiles.empty() && RecentFiles.front()) {
     const TFileItem& doc = *RecentFiles.front();
-    values = ToolPlaceholderValues(doc.Path, doc.GetLocation(), DisplayLines_, SourceLines_,
-                                   Option.GetFirstLineIndex(CurrentPage, 1, 1));
+    values = ToolPlaceholderValues(doc.Path, doc.GetLocation(), session_.state().displayLines, session_.state().sourceLines,
+                                   session_.option().GetFirstLineIndex(session_.CurrentView(), 1, 1));
   }
   const std::vector<std::string> args = ExpandTemplate(tool.Param, values);
   if (!tool.FilePath.empty()) {
@@ -147,7 +147,7 @@ void TForm1::FilterActionExecute(int n) {
     ShowMessage("[ " + path + kNoFile);
     return;
   }
-  PendingRate = IsLaidOut() ? -2 : -1;
+  session_.SetPendingRate(IsLaidOut() ? -2 : -1);
   // The checked filter chosen again reads the document without one.
   const int filter = n == ActiveFilter ? -2 : n;
   sources_->OpenFileItem(*RecentFiles.front(), false, filter, 0, true, true);

@@ -80,23 +80,23 @@ void TForm1::ActionOptionBookStayOnTopExecute(QObject*) {
 }
 
 void TForm1::ActionWindowAnnotateExecute(QObject*) {
-  if (!Option.ruby_tag || !Annotations.any) return;
+  if (!session_.option().ruby_tag || !session_.state().annotations.any) return;
   int32_t cell = 0, line = 0, page = 0, block = 0;
-  if (Annotations.FindNext(cell, line, page, block)) {
+  if (session_.annotations().FindNext(cell, line, page, block)) {
     // The map counts from 0; the geometry counts cells, pages and blocks from 1.
-    const int32_t f = Option.f_size, r = Option.ruby_size;
-    const QPoint point(Option.GetLineX(line, page + 1) + f + r / 2, Option.GetCharY(cell + 1, block + 1) + f / 2 - 1);
+    const int32_t f = session_.option().f_size, r = session_.option().ruby_size;
+    const QPoint point(session_.option().GetLineX(line, page + 1) + f + r / 2, session_.option().GetCharY(cell + 1, block + 1) + f / 2 - 1);
     int32_t index = -1;
-    Annotations.Get(cell, line, page, block, index);
-    Annotations.current = index;
+    session_.annotations().Get(cell, line, page, block, index);
+    session_.annotations().current = index;
     const QPoint global = ImageView_->mapToGlobal(point);
     env_->setCursorPos(global.x(), global.y());
     // Shown at once: the pointer cannot be moved on every desktop.
-    renderer_->ShowAnnotationHint(point.x(), point.y(), Annotations);
+    renderer_->ShowAnnotationHint(point.x(), point.y(), session_.annotations());
     return;
   }
   hideHint();
-  Annotations.current = -1;  // the next step starts again at the first
+  session_.annotations().current = -1;  // the next step starts again at the first
   const QPoint global = SpeedButtonMenu->mapToGlobal(QPoint(SpeedButtonMenu->width() / 2, SpeedButtonMenu->height() / 2));
   env_->setCursorPos(global.x(), global.y());
 }
@@ -111,7 +111,7 @@ void TForm1::PopupMenuMainPopup() {
   // Keys change checks without passing the menu.
   menu_.mirrorAll();
   ApplyMainMenuRules(menu_, MainMenuState{IsLaidOut(), !env_->clipboardText().empty(), RecentFiles.size(),
-                                          StyleNames.size(), Option.ruby_tag != 0});
+                                          StyleNames.size(), session_.option().ruby_tag != 0});
 }
 
 }  // namespace yomira

@@ -85,16 +85,16 @@ void TForm1::WMSizing(QSize client) {
   // The window manager's answer to our own fit: the window keeps it until the next drag.
   if (!OwnFitAnswered() && client != fitSize_) return;
 
-  SizePreview p{Option.f_size, Option.ruby_size, Option.c_size, Option.v_size};
+  SizePreview p{session_.option().f_size, session_.option().ruby_size, session_.option().c_size, session_.option().v_size};
   // The step is the latest moment of the drag seen so far: its Ctrl state decides the end.
   dragCtrl_ = CtrlHeld();
-  const int mode = dragCtrl_ ? Option.ResizeCtrl : Option.Resize;
+  const int mode = dragCtrl_ ? session_.option().ResizeCtrl : session_.option().Resize;
   if (mode == 1) {
-    const FontFit fit = FontForWindow(Option, client.height(), client.width());
+    const FontFit fit = FontForWindow(session_.option(), client.height(), client.width());
     p.f = fit.f_size;
     p.r = fit.ruby_size;
   } else if (mode == 2) {
-    const GridFit fit = GridForWindow(Option, client.height(), client.width());
+    const GridFit fit = GridForWindow(session_.option(), client.height(), client.width());
     p.c = fit.c_size;
     p.v = fit.v_size;
   }
@@ -128,25 +128,25 @@ void TForm1::WMExitSizeMove() {
   if (!IsLaidOut() || IsFullScreen()) return;
   if (size() == PanelBase->size()) return;
   // Not Ctrl now: a quick release of Ctrl after the button must not change the mode.
-  const int mode = dragCtrl_ ? Option.ResizeCtrl : Option.Resize;
+  const int mode = dragCtrl_ ? session_.option().ResizeCtrl : session_.option().Resize;
   if (mode == 1) {
     // The ruby size follows the new font size.
-    const FontFit fit = FontForWindow(Option, height(), width());
-    Option.f_size = fit.f_size;
-    Option.ruby_size = fit.ruby_size;
-    Option.Validate();
+    const FontFit fit = FontForWindow(session_.option(), height(), width());
+    session_.option().f_size = fit.f_size;
+    session_.option().ruby_size = fit.ruby_size;
+    session_.option().Validate();
     RelayoutKeepingPlace(true, false);
   } else if (mode == 2) {
-    const GridFit fit = GridForWindow(Option, height(), width());
-    Option.c_size = fit.c_size;
-    Option.v_size = fit.v_size;
-    Option.Validate();
+    const GridFit fit = GridForWindow(session_.option(), height(), width());
+    session_.option().c_size = fit.c_size;
+    session_.option().v_size = fit.v_size;
+    session_.option().Validate();
     // Where the view holds no text, the saved reading position.
-    PendingRate = GetHistoryPosition(RecentFiles);
+    session_.SetPendingRate(GetHistoryPosition(RecentFiles));
     RelayoutKeepingPlace(true, true);
   } else {
     // The page is drawn again; the window keeps the dragged size.
-    Option.Validate();
+    session_.option().Validate();
     RelayoutKeepingPlace(false, false);
   }
 }

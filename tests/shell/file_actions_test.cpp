@@ -400,12 +400,12 @@ TEST_F(FileActions, TheMenuGreysWhatCannotRunNowAndLeavesTheKeys) {
     m->popup(QPoint(10, 10));
     m->hide();
   };
-  form_->session().state().option.ruby_tag = 1;
+  form_->session().option().ruby_tag = 1;
   open();
   EXPECT_EQ(enabled(), QStringList{"MenuMomentaryToRuby"});
 
   Open(Doc("a.txt", "abc\n"));
-  form_->session().state().option.ruby_tag = 0;
+  form_->session().option().ruby_tag = 0;
   env_.clipboard = "t";
   open();
   EXPECT_EQ(enabled(), QStringList({"MenuFileClipboard", "MenuFileReOpen", "MenuFileToolEdit",
@@ -420,7 +420,7 @@ TEST_F(FileActions, TheMenuGreysWhatCannotRunNowAndLeavesTheKeys) {
   std::ofstream(form_->StylePath("s")) << "";
   form_->ScanStyles();
   ASSERT_EQ(form_->styleNames(), std::vector<std::string>{"s"});
-  form_->session().state().option.ruby_tag = 1;
+  form_->session().option().ruby_tag = 1;
   open();
   EXPECT_EQ(enabled().size(), 11);
 }

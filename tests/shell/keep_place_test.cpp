@@ -55,7 +55,7 @@ struct Place {
 
 // The first text element of the view shown, found here without the program's own search.
 Place FirstTextOfView(const TForm1& f) {
-  const int64_t per = int64_t{f.session().state().option.c_size} * f.session().state().option.Colum * f.session().state().option.Page;
+  const int64_t per = int64_t{f.session().option().c_size} * f.session().option().Colum * f.session().option().Page;
   for (int64_t i = (f.session().CurrentView() - 1) * per; i < f.session().CurrentView() * per && i < int64_t(f.session().state().displayLines.size()); ++i)
     for (const TYomiraObject& el : f.session().state().displayLines[size_t(i)].elements)
       if (el.kind == kText) return {el.first, el.column};
@@ -64,7 +64,7 @@ Place FirstTextOfView(const TForm1& f) {
 
 // Whether the view shown holds the byte of place.
 bool ViewHolds(const TForm1& f, Place p) {
-  const int64_t per = int64_t{f.session().state().option.c_size} * f.session().state().option.Colum * f.session().state().option.Page;
+  const int64_t per = int64_t{f.session().option().c_size} * f.session().option().Colum * f.session().option().Page;
   for (int64_t i = (f.session().CurrentView() - 1) * per; i < f.session().CurrentView() * per && i < int64_t(f.session().state().displayLines.size()); ++i)
     for (const TYomiraObject& el : f.session().state().displayLines[size_t(i)].elements)
       if (el.first == p.line && el.column <= p.column && p.column < el.column + el.length) return true;
@@ -75,8 +75,8 @@ class KeepPlace : public test::FormFixture {
  protected:
   std::unique_ptr<RecordingForm> AtView(int view, const std::string& text) {
     auto f = Make();
-    f->session().state().option.ruby_tag = 1;
-    f->session().state().option.re_wrap = 0;
+    f->session().option().ruby_tag = 1;
+    f->session().option().re_wrap = 0;
     f->SetMomentaryToggles(false, false, false);
     OpenBytes(*f, "novel.txt", text);
     f->sliderShowView(view);
@@ -114,7 +114,7 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsTheFirstTextInView) {
          Style("big", "[Style]\nFontSize=19\nTextRow=25\nTextCols=12\n");
          f.ScanStyles();
          f.ApplyStyleName("big");
-         ASSERT_EQ(f.session().state().option.v_size, 50);
+         ASSERT_EQ(f.session().option().v_size, 50);
        }},
       {"momentary indent", action("ActionMomentaryAutoIndent")},
       {"momentary re-wrap", action("ActionMomentaryReWrap")},
@@ -134,7 +134,7 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsTheFirstTextInView) {
       {"ruby +", action("ActionWindowRubyUp")},
       {"ruby -", action("ActionWindowRubyDown")},
       {"wheel font", [](RecordingForm& f) {
-         f.session().state().option.wheel[2] = 3;  // Ctrl + wheel up: font +
+         f.session().option().wheel[2] = 3;  // Ctrl + wheel up: font +
          f.WheelAction(120 * 3, Qt::ControlModifier);
          ASSERT_EQ(f.relayouts.size(), 3u);
        }},
@@ -153,7 +153,7 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsTheFirstTextInView) {
       EXPECT_TRUE(ViewHolds(*f, before)) << "line " << before.line << " byte " << before.column << ", view "
                                          << f->session().CurrentView() << " of " << f->ViewCount();
       // The saved reading position follows the view shown.
-      const int64_t per = int64_t{f->session().state().option.c_size} * f->session().state().option.Colum * f->session().state().option.Page;
+      const int64_t per = int64_t{f->session().option().c_size} * f->session().option().Colum * f->session().option().Page;
       EXPECT_EQ(GetHistoryPosition(f->recentFiles()),
                 (f->session().CurrentView() - 1) * per * 10000 / int64_t(f->session().state().displayLines.size()));
     }

@@ -66,8 +66,8 @@ class Navigation : public ::testing::Test {
     s.dataFolder = home_.path().string();
     s.makeBook = std::move(book);
     auto f = std::make_unique<TForm1>(std::move(s));
-    f->session().state().option.page_ani = 1;
-    f->session().state().option.UseSound = 1;
+    f->session().option().page_ani = 1;
+    f->session().option().UseSound = 1;
     return f;
   }
 
@@ -125,9 +125,9 @@ TEST_F(Navigation, PageActions) {
     int plays;
     std::function<void(TForm1&)> setup;
   };
-  auto off = [](auto field) { return [field](TForm1& f) { f.session().state().option.*field = 0; }; };
+  auto off = [](auto field) { return [field](TForm1& f) { f.session().option().*field = 0; }; };
   auto twoPages = [](TForm1& f) {
-    f.session().state().option.Page = 2;
+    f.session().option().Page = 2;
     f.Relayout(true, true);
   };
   const std::vector<Case> cases = {
@@ -162,7 +162,7 @@ TEST_F(Navigation, PageActions) {
     Finish(*f);
     // Whatever the road, the view shown is the one drawn, and the label says which.
     EXPECT_EQ(f->child<ImageView>("ImageView")->picture(), f->renderer().Bitmaps().PageBitmap);
-    const int views = f->session().state().option.Page == 2 ? 5 : 10;
+    const int views = f->session().option().Page == 2 ? 5 : 10;
     EXPECT_EQ(f->child<QLabel>("LabelPage")->text(), QString("%1 / %2").arg(c.to).arg(views));
     EXPECT_EQ(f->child<PageSlider>("UxTrackBarPage")->value(), views - c.to);
     // The reading position saved at exit follows the move.
@@ -307,8 +307,8 @@ TEST_F(Navigation, TheDriverEndsOnTheWholeNewPageForEveryKindQualityAndWidth) {
     for (int qi = 0; qi < 6; ++qi) {
       for (int width : {599, 600, 1920}) {
         SCOPED_TRACE(testing::Message() << "kind " << kind << " quality " << qualities[qi] << " width " << width);
-        f->session().state().option.Quality = qualities[qi];
-        f->session().state().option.Page = kind >= kTurnSpreadNext ? 2 : 1;
+        f->session().option().Quality = qualities[qi];
+        f->session().option().Page = kind >= kTurnSpreadNext ? 2 : 1;
         QImage old(width, 8, QImage::Format_RGB32);
         old.fill(qRgb(10, 20, 30));
         f->child<ImageView>("ImageView")->setPicture(old);
@@ -530,7 +530,7 @@ TEST_F(Navigation, TheTurnSoundFollowsTheSettingsAndStopsBeforeItsBytesGo) {
     s.env = &env_;
     s.dataFolder = home_.path().string();
     TForm1 f(std::move(s));
-    ASSERT_TRUE(f.session().state().option.UseSound);
+    ASSERT_TRUE(f.session().option().UseSound);
     EXPECT_EQ(f.turnSound(), "RIFF0123456789");
     EXPECT_EQ(env_.turnSound, "RIFF0123456789");
     // The player stops before its bytes are emptied.
@@ -545,7 +545,7 @@ TEST_F(Navigation, TheTurnSoundFollowsTheSettingsAndStopsBeforeItsBytesGo) {
   s.env = &env_;
   s.dataFolder = home_.path().string();
   TForm1 f(std::move(s));
-  EXPECT_FALSE(f.session().state().option.UseSound);
+  EXPECT_FALSE(f.session().option().UseSound);
   EXPECT_TRUE(f.turnSound().empty());
 }
 

@@ -62,7 +62,7 @@ class ToolsFilters : public ::testing::Test {
     s.env = &env_;
     s.dataFolder = home_.path().string();
     f_ = std::make_unique<TForm1>(std::move(s));
-    f_->session().state().option.page_ani = 0;
+    f_->session().option().page_ani = 0;
     f_->EnableActions(true, false);
   }
 
@@ -324,7 +324,7 @@ TEST_F(ToolsFilters, AnHtmlPageThroughAFilterListsThePageLinks) {
   TToolItem strip = Tool("strip", "/bin/sed", "-e \"s/<[^>]*>//g\" %F");
   strip.Filter = "*.html";
   SetFilters({strip});
-  f_->session().state().option.ParseHTML = 0;  // a filter is chosen by extension only when the page is not parsed
+  f_->session().option().ParseHTML = 0;  // a filter is chosen by extension only when the page is not parsed
   f_->OpenFileItem(page.string(), true, -1, 0, false, true);
   ASSERT_TRUE(f_->IsLaidOut());
   EXPECT_EQ(f_->activeFilter(), 0);

@@ -154,7 +154,7 @@ TEST_F(WebWindow, ClosingTheWindowEndsTheDownload) {
   stall.stallAfter = 1;
   server_.Route("/stall", stall);
   auto f = Make();
-  f->session().state().option.TimeOut = 60;
+  f->session().option().TimeOut = 60;
   f->show();
   std::optional<bool> opened;
   QTimer::singleShot(0, f.get(), [&] {
