@@ -12,18 +12,15 @@ class MainBookHost : public BookHost {
  public:
   explicit MainBookHost(TForm1& f) : f_(f) {}
 
-  FileItemList& BookMarks() override { return f_.BookMarks; }
-  FileItemList& FileList() override { return f_.FileList; }
-  FileItemList& PageLinks() override { return f_.PageLinks; }
-  std::vector<int>& LinkList() override { return f_.LinkList; }
   const FileItemList& RecentFiles() override { return f_.RecentFiles; }
   const ToolItemList& Filters() override { return f_.Filters; }
   const TYomiraOption& Option() override { return f_.session_.option(); }
   bool DocumentLoaded() override { return f_.session_.state().documentLoaded; }
   bool LaidOut() override { return f_.session_.state().laidOut; }
-  int& PendingRate() override { return f_.session_.engineState().pendingRate; }
+  void SetPendingRate(int rate) override { f_.session_.SetPendingRate(rate); }
   int ActiveFilter() override { return f_.ActiveFilter; }
-  QRect& BookRect() override { return f_.BookRect; }
+  QRect BookRect() override { return f_.BookRect; }
+  void SetBookRect(const QRect& rect) override { f_.BookRect = rect; }
   bool BookRectSaved() override { return f_.BookRectSaved; }
   QWidget* MainWindow() override { return &f_; }
   std::string DataFolder() override { return f_.dataFolder(); }
@@ -50,6 +47,12 @@ class MainBookHost : public BookHost {
   std::string HostOfUrl(const std::string& url) override { return WebFetch::HostOfUrl(url); }
   void EnableActions(bool main, bool book) override { f_.EnableActions(main, book); }
   void SetStayOnTop(QWidget* window, bool on) override { yomira::SetStayOnTop(window, on); }
+
+ protected:
+  FileItemList& heldBookMarks() override { return f_.BookMarks; }
+  FileItemList& heldFileList() override { return f_.FileList; }
+  FileItemList& heldPageLinks() override { return f_.PageLinks; }
+  std::vector<int>& heldLinkList() override { return f_.LinkList; }
 
  private:
   TForm1& f_;

@@ -176,7 +176,7 @@ TEST_F(MainWindow, TheBookWindowGoesBeforeTheListsItReads) {
   auto f = Make([](TForm1& form) { return std::make_unique<ReadingBook>(form); });
   auto b = std::make_unique<TFileItem>();
   b->Path = "abc";
-  MakeMainBookHost(*f)->BookMarks().push_back(std::move(b));  // as the book window adds one
+  MakeMainBookHost(*f)->InsertBookMark(0, std::move(b));  // as the book window adds one
   f.reset();
 }
 
@@ -193,7 +193,7 @@ TEST_F(MainWindow, AnHtmlFileIsImportedAndItsLinksReplaceThePagesUnlessHeld) {
   EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "b.html").string());
 
   // A held list keeps the first page's links.
-  MakeMainBookHost(*f)->LinkList() = {0};  // as the book window lists them
+  MakeMainBookHost(*f)->SetLinkList({0});  // as the book window lists them
   MakeMainBookHost(*f)->SetCheckOption(&ReaderOptions::linkListHold, true);
   f->OpenFileItem((home_ / "c.html").string(), true, -1, 0, false, true);
   ASSERT_EQ(f->pageLinks().size(), 1u);

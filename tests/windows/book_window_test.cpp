@@ -72,18 +72,19 @@ class FakeBookHost : public BookHost {
   ReaderOptions options;
   std::vector<std::string> calls;
 
-  FileItemList& BookMarks() override { return marks; }
-  FileItemList& FileList() override { return files; }
-  FileItemList& PageLinks() override { return links; }
-  std::vector<int>& LinkList() override { return linkList; }
+  FileItemList& heldBookMarks() override { return marks; }
+  FileItemList& heldFileList() override { return files; }
+  FileItemList& heldPageLinks() override { return links; }
+  std::vector<int>& heldLinkList() override { return linkList; }
   const FileItemList& RecentFiles() override { return recent; }
   const ToolItemList& Filters() override { return filters; }
   const TYomiraOption& Option() override { return option; }
   bool DocumentLoaded() override { return loaded; }
   bool LaidOut() override { return laidOut; }
-  int& PendingRate() override { return pendingRate; }
+  void SetPendingRate(int rate) override { pendingRate = rate; }
   int ActiveFilter() override { return activeFilter; }
-  QRect& BookRect() override { return bookRect; }
+  QRect BookRect() override { return bookRect; }
+  void SetBookRect(const QRect& r) override { bookRect = r; }
   bool BookRectSaved() override { return bookRectSaved; }
   QWidget* MainWindow() override { return mainWindow; }
   std::string DataFolder() override { return dataFolder; }

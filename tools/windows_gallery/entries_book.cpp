@@ -50,18 +50,19 @@ class GalleryHost : public BookHost {
   ActionCatalogue catalogue;
   ReaderOptions options;
 
-  FileItemList& BookMarks() override { return marks; }
-  FileItemList& FileList() override { return files; }
-  FileItemList& PageLinks() override { return links; }
-  std::vector<int>& LinkList() override { return linkList; }
+  FileItemList& heldBookMarks() override { return marks; }
+  FileItemList& heldFileList() override { return files; }
+  FileItemList& heldPageLinks() override { return links; }
+  std::vector<int>& heldLinkList() override { return linkList; }
   const FileItemList& RecentFiles() override { return recent; }
   const ToolItemList& Filters() override { return filters; }
   const TYomiraOption& Option() override { return option; }
   bool DocumentLoaded() override { return true; }
   bool LaidOut() override { return true; }
-  int& PendingRate() override { return pendingRate; }
+  void SetPendingRate(int rate) override { pendingRate = rate; }
   int ActiveFilter() override { return -1; }
-  QRect& BookRect() override { return rect; }
+  QRect BookRect() override { return rect; }
+  void SetBookRect(const QRect& r) override { rect = r; }
   bool BookRectSaved() override { return true; }
   QWidget* MainWindow() override { return nullptr; }
   std::string DataFolder() override { return ""; }

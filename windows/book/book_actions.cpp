@@ -56,8 +56,8 @@ void TForm3::ActionBookTextIndexExecute(QObject*) {
   const bool on = !host_.CheckOptions().list_text;
   host_.SetCheckOption(&ReaderOptions::list_text, on);
   if (on && BookLoaded) {
-    MakeTextIndex(host_.BookMarks());
-    MakeTextIndex(host_.FileList());
+    MakeTextIndex(kTabBookMark);
+    MakeTextIndex(kTabFileList);
   }
   repaintList();
 }
@@ -73,13 +73,13 @@ void TForm3::ActionBookMarkAddExecute(QObject*) {
     host_.Env().showMessage(this, "ブックマークの保存に失敗しました。");
     return;
   }
-  FileItemList& marks = host_.BookMarks();
+  const size_t count = host_.BookMarks().size();
   const int row = selectedRow();
-  if (row >= 0 && row < static_cast<int>(marks.size())) marks.insert(marks.begin() + row + 1, std::move(mark));
-  else marks.push_back(std::move(mark));
+  host_.InsertBookMark(row >= 0 && static_cast<size_t>(row) < count ? static_cast<size_t>(row) + 1 : count,
+                       std::move(mark));
   if (BookLoaded && host_.CheckOptions().list_text) {
-    MakeTextIndex(marks);
-    MakeTextIndex(host_.FileList());
+    MakeTextIndex(kTabBookMark);
+    MakeTextIndex(kTabFileList);
   }
   bookMarksChanged();
 }
@@ -87,18 +87,16 @@ void TForm3::ActionBookMarkAddExecute(QObject*) {
 void TForm3::ActionBookMarkDeleteExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabBookMark) return;
   const int row = selectedRow();
-  FileItemList& marks = host_.BookMarks();
-  if (row < 0 || row >= static_cast<int>(marks.size())) return;
-  marks.erase(marks.begin() + row);
+  if (row < 0 || row >= static_cast<int>(host_.BookMarks().size())) return;
+  host_.DeleteBookMark(static_cast<size_t>(row));
   bookMarksChanged();
 }
 
 void TForm3::ActionBookMarkUpExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabBookMark) return;
   const int row = selectedRow();
-  FileItemList& marks = host_.BookMarks();
-  if (row < 1 || row >= static_cast<int>(marks.size())) return;
-  std::swap(marks[row], marks[row - 1]);
+  if (row < 1 || row >= static_cast<int>(host_.BookMarks().size())) return;
+  host_.SwapBookMarks(static_cast<size_t>(row), static_cast<size_t>(row) - 1);
   selectRow(row - 1);
   repaintList();
   SaveBookMarks();
@@ -107,9 +105,8 @@ void TForm3::ActionBookMarkUpExecute(QObject*) {
 void TForm3::ActionBookMarkDownExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabBookMark) return;
   const int row = selectedRow();
-  FileItemList& marks = host_.BookMarks();
-  if (row < 0 || row + 1 >= static_cast<int>(marks.size())) return;
-  std::swap(marks[row], marks[row + 1]);
+  if (row < 0 || row + 1 >= static_cast<int>(host_.BookMarks().size())) return;
+  host_.SwapBookMarks(static_cast<size_t>(row), static_cast<size_t>(row) + 1);
   selectRow(row + 1);
   repaintList();
   SaveBookMarks();

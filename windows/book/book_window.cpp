@@ -239,7 +239,7 @@ int TForm3::listCount(int tab) const {
   }
 }
 
-TFileItem* TForm3::entryAt(int tab, int row) const {
+const TFileItem* TForm3::entryAt(int tab, int row) const {
   if (row < 0 || row >= listCount(tab)) return nullptr;
   switch (tab) {
     case kTabBookMark: return host_.BookMarks()[row].get();
@@ -247,7 +247,7 @@ TFileItem* TForm3::entryAt(int tab, int row) const {
     case kTabLinkList: {
       // Positions may outlive the links they named: checked at every use.
       const int at = host_.LinkList()[row];
-      FileItemList& links = host_.PageLinks();
+      const FileItemList& links = host_.PageLinks();
       return at >= 0 && at < static_cast<int>(links.size()) ? links[at].get() : nullptr;
     }
     default: return nullptr;
@@ -319,38 +319,28 @@ PreviewSource TForm3::previewSource() {
   return s;
 }
 
-void TForm3::MakeTextIndex(FileItemList& list) {
+void TForm3::MakeTextIndex(int tab) {
   // A resolved link rewrites a bookmark's path: that is a change of the bookmarks.
-  std::vector<std::string> before;
-  const bool marks = &list == &host_.BookMarks();
-  if (marks)
-    for (const auto& e : list) before.push_back(e ? e->Path : std::string());
-  yomira::MakeTextIndex(list, previewSource());
-  if (!marks) return;
-  for (size_t i = 0; i < list.size() && i < before.size(); ++i)
-    if (list[i] && list[i]->Path != before[i]) {
-      SaveBookMarks();
-      return;
-    }
+  if (host_.MakeTextIndex(tab, previewSource()) && tab == kTabBookMark) SaveBookMarks();
 }
 
 FileListOrder TForm3::fileListOrder() const { return FileListOrderOf(host_.CheckOptions()); }
 
 void TForm3::ScanFileList(const std::string& folder, bool force, bool indexEvenIfHidden) {
   if (!force && !isVisible()) return;
-  host_.FileList() = ScanFolderFiles(folder, host_.Option(), fileListOrder());
-  if ((isVisible() || indexEvenIfHidden) && host_.CheckOptions().list_text) MakeTextIndex(host_.FileList());
+  host_.SetFileList(ScanFolderFiles(folder, host_.Option(), fileListOrder()));
+  if ((isVisible() || indexEvenIfHidden) && host_.CheckOptions().list_text) MakeTextIndex(kTabFileList);
 }
 
 void TForm3::SortFileList() {
-  if (!host_.FileList().empty()) SortFileItems(host_.FileList(), fileListOrder());
+  if (!host_.FileList().empty()) host_.SortFileList(fileListOrder());
 }
 
 void TForm3::BuildLinkList() { RebuildLinkList(host_); }
 
 void RebuildLinkList(BookHost& host) {
-  host.LinkList() = yomira::BuildLinkList(host.PageLinks(), host.CheckOptions().SameDomain,
-                                          [&host](const std::string& url) { return host.HostOfUrl(url); });
+  host.SetLinkList(yomira::BuildLinkList(host.PageLinks(), host.CheckOptions().SameDomain,
+                                         [&host](const std::string& url) { return host.HostOfUrl(url); }));
 }
 
 int TForm3::FindNeighbourFile(const std::string& path, int direction) {
@@ -377,7 +367,7 @@ void TForm3::OpenSelectedItem() {
   // A copy: opening reorders and frees the lists' entries.
   const TFileItem copy = *entry;
   if (copy.Kind == fkLocalFile) {
-    host_.PendingRate() = copy.Rate;
+    host_.SetPendingRate(copy.Rate);
     host_.OpenFileItem(copy, false, -1, 0, tab == kTabBookMark, true);
   } else if (copy.Kind == fkWeb) {
     host_.OpenUrl(copy.GetLocation(), copy.Rate);
@@ -393,7 +383,10 @@ std::string TForm3::BookMarkPath() const {
 }
 
 void TForm3::LoadBookMarks() {
-  if (yomira::LoadBookMarks(BookMarkPath(), host_.BookMarks()) == BookMarkLoad::Failed) {
+  FileItemList marks;
+  const BookMarkLoad load = yomira::LoadBookMarks(BookMarkPath(), marks);
+  if (load != BookMarkLoad::Missing) host_.SetBookMarks(std::move(marks));
+  if (load == BookMarkLoad::Failed) {
     BookFileUnreadable = true;
     host_.Env().showMessage(this, kReadFailed);
   }
@@ -430,7 +423,7 @@ void TForm3::ShowBook() {
     host_.SetStayOnTop(this, host_.CheckOptions().topmost);
     LoadBookMarks();
     BuildLinkList();
-    if (host_.CheckOptions().list_text) MakeTextIndex(host_.BookMarks());
+    if (host_.CheckOptions().list_text) MakeTextIndex(kTabBookMark);
     BookLoaded = true;
   }
   if (!placed_) {
@@ -459,7 +452,7 @@ void TForm3::showEvent(QShowEvent* e) {
 void TForm3::closeEvent(QCloseEvent* e) {
   HideRowHint();
   // A window never shown has no place of its own: the remembered one stays.
-  if (placed_) host_.BookRect() = QRect(pos(), size());
+  if (placed_) host_.SetBookRect(QRect(pos(), size()));
   QWidget::closeEvent(e);
 }
 

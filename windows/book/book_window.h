@@ -57,7 +57,8 @@ class TForm3 : public QWidget {
   void ScanFileList(const std::string& folder, bool force, bool indexEvenIfHidden);
   void SortFileList();
   void BuildLinkList();
-  void MakeTextIndex(FileItemList& list);
+  // The previews of the bookmarks (kTabBookMark) or the file list as their titles.
+  void MakeTextIndex(int tab);
   int FindNeighbourFile(const std::string& path, int direction);
   void OpenSelectedItem();
   void TabControlBookChange();
@@ -73,7 +74,7 @@ class TForm3 : public QWidget {
   int selectedRow() const;
   void selectRow(int row);
   // The entry of a row of a tab's list; null outside it.
-  TFileItem* entryAt(int tab, int row) const;
+  const TFileItem* entryAt(int tab, int row) const;
   int listCount(int tab) const;
   BookRowState rowState(int row) const;
   // Menus: the entries' enabled flags by the selection and the document.
