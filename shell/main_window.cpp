@@ -414,7 +414,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::WriteSettingsNow() {
-  if (!isFullScreen()) NormalPos = pos();
+  if (!IsFullScreen()) NormalPos = pos();
   // Both files are attempted and what failed is said; a close goes on all the same.
   std::vector<std::string> messages;
   guarded([&] { messages = store_->save(CollectSettings()); });
@@ -620,7 +620,7 @@ void TForm1::enablePageButtons() {
   SpeedButtonBack->setEnabled(true);
 }
 
-void TForm1::setCaption(const std::string& titleUtf8) { setWindowTitle(Q(MainCaption(titleUtf8))); }
+void TForm1::showTitle(const std::string& titleUtf8) { setWindowTitle(Q(MainCaption(titleUtf8))); }
 
 void TForm1::ApplyParamPosition(int& currentPage) {
   sources_->ApplyParamPosition(currentPage, session_.state().displayLines);

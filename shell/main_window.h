@@ -240,21 +240,20 @@ class TForm1 : public QWidget,
   void TimerAnimateTimer();
   // One frame of the running turn; paintNow paints it before returning, else at the next paint.
   void DrawTurnFrame(bool paintNow);
-  void ShowPageLabel(int page);
   void SpeedButtonNextClick();
   void SpeedButtonBackClick();
   // The view count of the display lines.
   int ViewCount() const;
   // Loads record's page-turn sound into TurnSound and hands it to the player; a sound that
   // cannot be loaded switches UseSound off in record.
-  void LoadTurnSound(TYomiraOption& record);
+  void LoadTurnSound(TYomiraOption& record) override;
 
   // PageSliderHost.
   bool sliderDocumentReady() override { return IsLaidOut(); }
   int sliderCurrentView() override { return session_.CurrentView(); }
   int sliderViewCount() override { return ViewCount(); }
   void sliderShowView(int view) override { GoToView(view); }
-  void sliderShowPageLabel(int view) override { ShowPageLabel(view); }
+  void sliderShowPageLabel(int view) override { ShowPageLabel(view, ViewCount()); }
   SliderCodes sliderCodes() override { return {session_.option().TrackLeft, session_.option().TrackRight, session_.option().TrackMiddle}; }
   void WMDropFiles(const std::vector<std::string>& paths);
   DocumentSources& sources() { return *sources_; }
@@ -379,7 +378,6 @@ class TForm1 : public QWidget,
   void UpdateRecentMenu() override;
   void SetMomentaryToggles(bool autIndent, bool reWrap, bool toRuby) override;
   void BuildFilterActions() override;
-  void LoadTurnSound() override { LoadTurnSound(session_.option()); }
   FileListOrder GetFileListOrder() override;
   void ApplyStyleIndex(int index) override;
   void ApplyStyleName(const std::string& name) override;
@@ -393,12 +391,14 @@ class TForm1 : public QWidget,
   }
   void RefreshBookTab() override;
 
-  // EngineHost (and RenderHost).
+  // HintHost (of EngineHost and RenderHost alike).
   void hideHint() override;
+
+  // EngineHost.
   void hideStartUpPanel() override;
   void enablePageButtons() override;
   void ShowProgressBar(bool show) override;
-  void setCaption(const std::string& titleUtf8) override;
+  void showTitle(const std::string& titleUtf8) override;
   void ApplyParamPosition(int& currentPage) override;
   void StartPageTurn(int kind) override;
   void UpdateSliderRange(int views) override;
@@ -413,11 +413,11 @@ class TForm1 : public QWidget,
   void setBottomBars(const QImage& slider, const QImage& text, const QImage& menu) override;
   void setPageLabelColour(QRgb colour) override;
   void applyPanelLayout(const PanelLayout& layout) override;
-  bool isFullScreen() override { return IsFullScreen(); }
   QSize screenSize() override;
   QPoint mapToScreen(QPoint imagePoint) override;
   void updateSliderPosition(int32_t page, int32_t views) override;
-  void showPageLabel(int32_t page, int32_t views) override;
+  // "page / views" in the bottom bar.
+  void ShowPageLabel(int32_t page, int32_t views) override;
   void setHistoryPosition(int32_t rate) override;
   std::string currentFileName() override;
   QSize hintSize(const std::string& textUtf8, int32_t maxWidth) override;

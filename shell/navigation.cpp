@@ -239,9 +239,7 @@ void TForm1::DrawTurnFrame(bool paintNow) {
 
 // ---------------------------------------------------------------- bottom bar
 
-void TForm1::ShowPageLabel(int page) { LabelPage->setText(PageLabelText(page, ViewCount())); }
-
-void TForm1::showPageLabel(int32_t page, int32_t views) { LabelPage->setText(PageLabelText(page, views)); }
+void TForm1::ShowPageLabel(int32_t page, int32_t views) { LabelPage->setText(PageLabelText(page, views)); }
 
 void TForm1::updateSliderPosition(int32_t page, int32_t) { UxTrackBarPage->UpdateSliderPosition(page); }
 

@@ -394,7 +394,7 @@ TEST_F(Navigation, AShownPictureOfAnotherSizeGivesTheNewPageAtOnce) {
 TEST_F(Navigation, BottomBar) {
   auto f = Make();
   Open(*f, 340 * 16);
-  f->ShowPageLabel(12);
+  f->sliderShowPageLabel(12);  // the view count is the document's
   EXPECT_EQ(f->child<QLabel>("LabelPage")->text(), QStringLiteral("12 / 340"));
 
   f->child<QProgressBar>("ProgressBarPage")->setValue(50);
