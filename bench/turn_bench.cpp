@@ -118,7 +118,7 @@ int ShellTurns(int argc, char** argv) {
   for (int v = 1; v <= views; ++v) f.sliderShowView(v);
   f.sliderShowView(1);
   for (int i = 0; i < 3; ++i) {
-    f.ActionPageNextExecute(nullptr);
+    f.actions().at("ActionPageNext").run(nullptr);
     while (f.turnRunning()) f.TimerAnimateTimer();
   }
   f.sliderShowView(1);
@@ -128,7 +128,7 @@ int ShellTurns(int argc, char** argv) {
   for (int i = 0; i < 200; ++i) {
     if (f.session().CurrentView() >= views) f.sliderShowView(1);
     const auto t0 = std::chrono::steady_clock::now();
-    f.ActionPageNextExecute(nullptr);
+    f.actions().at("ActionPageNext").run(nullptr);
     const auto t1 = std::chrono::steady_clock::now();
     next.push_back(Ms(t0, t1));
     while (f.turnRunning()) {
@@ -157,7 +157,7 @@ int ShellTurns(int argc, char** argv) {
     settle();
     paint.armed = true;
     const auto t0 = std::chrono::steady_clock::now();
-    f.ActionPageNextExecute(nullptr);
+    f.actions().at("ActionPageNext").run(nullptr);
     const auto limit = t0 + std::chrono::milliseconds(500);
     while (paint.armed && std::chrono::steady_clock::now() < limit) app.processEvents(QEventLoop::AllEvents, 1);
     if (!paint.armed) first.push_back(Ms(t0, paint.at));

@@ -225,7 +225,7 @@ void TForm1::buildActions() {
   bindAction("ActionWindowPopUp", &TForm1::ActionWindowPopUpExecute);
   bindAction("ActionOptionFullScreen", &TForm1::ActionOptionFullScreenExecute);
   bindAction("ActionBook", &TForm1::ActionBookExecute);
-  bindAction("ActionFileRecent0", static_cast<void (TForm1::*)(QObject*)>(&TForm1::ActionFileRecent0Execute));
+  actions_.at("ActionFileRecent0").handler = [this](QObject*) { ActionFileRecent0Execute(); };
   bindAction("ActionOptionSetup", &TForm1::ActionOptionSetupExecute);
   bindAction("ActionOptionTools", &TForm1::ActionOptionToolsExecute);
   bindPageActions();
@@ -255,7 +255,7 @@ void TForm1::buildActions() {
   actions_.at("ActionHelpOnlineHelp").visible = !helpUrl_.empty();
   static_cast<MenuProxy*>(menu_.items.at("MenuHelpOnlineHelp"))->setCaptionOverride(QStringLiteral("&online Help"));
   connect(menu_.recent[0], &QAction::triggered, this,
-          [this] { guarded([this] { ActionFileRecent0Execute(menu_.recent[0]); }); });
+          [this] { guarded([this] { ActionFileRecent0Execute(); }); });
   for (int i = 1; i < kRecentMenuCount; ++i)
     connect(menu_.recent[i], &QAction::triggered, this, [this, i] { guarded([this, i] { sources_->RecentMenuClick(i); }); });
 }
@@ -495,7 +495,7 @@ void TForm1::UpdateRecentMenu() {
 
 // ---------------------------------------------------------------- documents
 
-void TForm1::ActionFileRecent0Execute(QObject*) {
+void TForm1::ActionFileRecent0Execute() {
   if (RecentFiles.empty() || !RecentFiles.front()) return;
   if (GetCurrentFileName(RecentFiles).empty()) return;
   const bool laidOut = IsLaidOut();

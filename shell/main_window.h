@@ -163,60 +163,23 @@ class TForm1 : public QWidget,
   W* child(const char* name) const {
     return findChild<W*>(QString::fromLatin1(name));
   }
-  // A file of the data folder by its name.
-  std::string DataFilePath(const std::string& name) const;
 
-  // --- handlers ---
-  void FormShow();
-  void FormActivate();
+  // --- life cycle (the close, the deactivation and forwarded arguments tests drive) ---
   void FormDeactivate();
   void FormClose();
-  void FormDestroy();
   // Writes the settings file and the key file as the close does, without closing (a
   // desktop session's commit-data request).
   void WriteSettingsNow();
   void EnableActions(bool main, bool book);
-  bool BookActive();
-  void ActionExitExecute(QObject* sender);
-  void ActionWindowPopUpExecute(QObject* sender);
-  void ActionOptionFullScreenExecute(QObject* sender);
-  void ActionBookExecute(QObject* sender);
-  void ActionFileRecent0Execute(QObject* sender);
-  void SpeedButtonMenuClick();
   void WMCopyData(const std::string& text);
 
-  // --- settings and tools dialogs (shell/setup_action.cpp, shell/tools_command.cpp) ---
-  void ActionOptionSetupExecute(QObject* sender);
-  void ActionOptionToolsExecute(QObject* sender);
   // The remembered dialog place (shell/dialog_rect.cpp): saved from the frame when a dialog
   // closes, restored only by the first dialog of the run.
   void SaveDialogRect(QWidget* dialog);
   void RestoreDialogRect(QWidget* dialog);
 
-  // --- file, clipboard and help actions (shell/file_actions.cpp, clipboard_document.cpp,
-  // help_actions.cpp) ---
-  // Sets the open dialog's file types from the built-in ones and the filters.
-  void BuildOpenFilter();
-  void ActionFileOpenExecute(QObject* sender);
-  void ActionURLOpenExecute(QObject* sender);
-  void MenuFileReOpenClick(QAction* item);
-  void ActionOptionRecentClearExecute(QObject* sender);
-  void ActionFileToolEditorExecute(QObject* sender);
-  void ActionFileToolDirectoryExecute(QObject* sender);
-  void ActionFileClipboardOpenExecute(QObject* sender);
-  void ActionFileClipboardAddExecute(QObject* sender);
-  void ActionHelpReadmeExecute(QObject* sender);
-  void ActionHelpOnlineHelpExecute(QObject* sender);
-  // readme.txt of the installed program, else the one in the program's folder.
-  std::string ReadmePath() const;
+  // The online help address; empty: no help entry.
   const std::string& HelpUrl() const { return helpUrl_; }
-
-  // --- window and option actions (shell/window_actions.cpp) ---
-  void ActionOptionBookStayOnTopExecute(QObject* sender);
-  void ActionWindowAnnotateExecute(QObject* sender);
-  void ImageEasterEggClick();
-  // The main menu is about to open: hides the hint and greys what cannot run now.
-  void PopupMenuMainPopup();
 
   // --- tools and filters ---
   // Create the missing actions and menu entries (one spare beyond the list) and update all
@@ -229,19 +192,7 @@ class TForm1 : public QWidget,
   void FilterActionExecute(int n);
 
   // --- page navigation ---
-  void ActionPageNextExecute(QObject* sender);
-  void ActionPageBackExecute(QObject* sender);
-  void ActionPageHomeExecute(QObject* sender);
-  void ActionPageEndExecute(QObject* sender);
-  void ActionPageGotoPageExecute(QObject* sender);
-  void ActionPageGotoLineExecute(QObject* sender);
-  void ActionPageFileNextExecute(QObject* sender);
-  void ActionPageFileBackExecute(QObject* sender);
   void TimerAnimateTimer();
-  // One frame of the running turn; paintNow paints it before returning, else at the next paint.
-  void DrawTurnFrame(bool paintNow);
-  void SpeedButtonNextClick();
-  void SpeedButtonBackClick();
   // The view count of the display lines.
   int ViewCount() const;
   // Loads record's page-turn sound into TurnSound and hands it to the player; a sound that
@@ -275,9 +226,6 @@ class TForm1 : public QWidget,
   void SyncTextReviseMenu(const TYomiraOption& record);
   // The dialog's colour lists from favorite.dat in the data folder.
   void LoadFavoriteColors();
-  void AddFavoriteColor(const std::string& combo, TColor colour, const std::string& name);
-  // A path label's caption for a file name, measured in the dialog's font.
-  std::string FitParenText(const std::string& text, int maxWidth);
   // Rebuilds the style menu from StyleNames.
   void BuildStyleMenu();
   // Styles (shell/style_menu.cpp): the list from the folder, then the menu and the dialog's
@@ -289,29 +237,18 @@ class TForm1 : public QWidget,
   bool SaveStyle(const std::string& name, const SetupValues& values);
   // Whether name is a listed style whose file is there.
   bool StyleExists(const std::string& name) const;
-  void StyleMenuClick(int index);
-  std::string StyleFolder() const;
   std::string StylePath(const std::string& name) const;
-  // What the last fill showed; untouched values read back from it.
-  const SetupValues& lastShownSetup() const { return setupShown_; }
 
   // The model the settings file and the key file are written from.
   SettingsModel CollectSettings() const;
 
   // --- input bindings (input_bindings.cpp) ---
-  // Runs the click code of the button (left, right, middle; others nothing) with its slot's
-  // modifier; x in the page image.
-  void MouseClickAction(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x);
   // delta: the vertical wheel delta, 120 a notch; partial deltas add up.
   void WheelAction(int delta, Qt::KeyboardModifiers modifiers);
-  void SideButtonAction(int index);
   // The application-wide hook: true when the event was taken.
   bool ApplicationMessage(QObject* watched, QEvent* e);
-  void ImageViewMouseMove(int x, int y);
 
   // --- border drag (window_resize.cpp) ---
-  // A step of the drag: the preview of what its end would give.
-  void WMSizing(QSize client);
   // The drag ended (the end timer fired): refit the font or the grid, by the Ctrl state
   // of the drag's last step or of the last look at a held button.
   void WMExitSizeMove();
@@ -322,32 +259,6 @@ class TForm1 : public QWidget,
   bool sizeMoveEndPending() const;
   // In place of the live keyboard state and the pointer's button state (tests script them).
   void SetInputStateQueries(std::function<Qt::KeyboardModifiers()> modifiers, std::function<bool()> pointerHeld);
-
-  // --- text revise toggles (text_revise.cpp) ---
-  void ActionMomentaryAutoIndentExecute(QObject* sender);
-  void ActionMomentaryReWrapExecute(QObject* sender);
-  void ActionMomentaryToRubyExecute(QObject* sender);
-  void ActionStyleTextReviseUseAozoraExecute(QObject* sender);
-  void ActionStyleTextReviseParseHTMLExecute(QObject* sender);
-  void ActionStyleTextReviseUseCoverExecute(QObject* sender);
-  void ActionStyleTextReviseUseAutoIndentExecute(QObject* sender);
-  void ActionStyleTextReviseUseYomiraTagExecute(QObject* sender);
-  void ActionStyleTextReviseUseStrictExecute(QObject* sender);
-  void ActionStyleTextReviseUseReWrapExecute(QObject* sender);
-  void ActionStyleTextReviseUseToRubyExecute(QObject* sender);
-  void ActionStyleTextReviseReWrapFixedExecute(QObject* sender);
-  void ActionStyleTextReviseReWrapCompelExecute(QObject* sender);
-  void MenuStyleClick();
-
-  // --- layout steps (layout_steps.cpp) ---
-  void ActionWindowRowUpExecute(QObject* sender);
-  void ActionWindowRowDownExecute(QObject* sender);
-  void ActionWindowColUpExecute(QObject* sender);
-  void ActionWindowColDownExecute(QObject* sender);
-  void ActionWindowFontUpExecute(QObject* sender);
-  void ActionWindowFontDownExecute(QObject* sender);
-  void ActionWindowRubyUpExecute(QObject* sender);
-  void ActionWindowRubyDownExecute(QObject* sender);
 
   // StartupOps (the command line of the first start).
   void ResetStartParams() override;
@@ -361,7 +272,7 @@ class TForm1 : public QWidget,
   void ParseParam(const std::string& arg) override;
   bool IsLaidOut() const override { return session_.IsLaidOut(); }
   bool ReopenAtStart() const override;
-  void ActionFileRecent0Execute() override { ActionFileRecent0Execute(nullptr); }
+  void ActionFileRecent0Execute() override;
 
   // SourcesHost.
   void ShowMessage(const std::string& text) override;
@@ -447,6 +358,106 @@ class TForm1 : public QWidget,
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // --- handlers: the action catalogue, the key dispatcher, the window's events and its
+  // own widgets reach them; tests run them through the catalogue ---
+  void FormShow();
+  void FormActivate();
+  void FormDestroy();
+  bool BookActive();
+  void ActionExitExecute(QObject* sender);
+  void ActionWindowPopUpExecute(QObject* sender);
+  void ActionOptionFullScreenExecute(QObject* sender);
+  void ActionBookExecute(QObject* sender);
+  void SpeedButtonMenuClick();
+  // The main menu is about to open: hides the hint and greys what cannot run now.
+  void PopupMenuMainPopup();
+
+  // Settings and tools dialogs (setup_action.cpp, tools_command.cpp).
+  void ActionOptionSetupExecute(QObject* sender);
+  void ActionOptionToolsExecute(QObject* sender);
+
+  // File, clipboard and help actions (file_actions.cpp, clipboard_document.cpp,
+  // help_actions.cpp).
+  // Sets the open dialog's file types from the built-in ones and the filters.
+  void BuildOpenFilter();
+  void ActionFileOpenExecute(QObject* sender);
+  void ActionURLOpenExecute(QObject* sender);
+  void MenuFileReOpenClick(QAction* item);
+  void ActionOptionRecentClearExecute(QObject* sender);
+  void ActionFileToolEditorExecute(QObject* sender);
+  void ActionFileToolDirectoryExecute(QObject* sender);
+  void ActionFileClipboardOpenExecute(QObject* sender);
+  void ActionFileClipboardAddExecute(QObject* sender);
+  void ActionHelpReadmeExecute(QObject* sender);
+  void ActionHelpOnlineHelpExecute(QObject* sender);
+  // readme.txt of the installed program, else the one in the program's folder.
+  std::string ReadmePath() const;
+  // A file of the data folder by its name.
+  std::string DataFilePath(const std::string& name) const;
+
+  // Window and option actions (window_actions.cpp).
+  void ActionOptionBookStayOnTopExecute(QObject* sender);
+  void ActionWindowAnnotateExecute(QObject* sender);
+  void ImageEasterEggClick();
+
+  // Page navigation (navigation.cpp).
+  void ActionPageNextExecute(QObject* sender);
+  void ActionPageBackExecute(QObject* sender);
+  void ActionPageHomeExecute(QObject* sender);
+  void ActionPageEndExecute(QObject* sender);
+  void ActionPageGotoPageExecute(QObject* sender);
+  void ActionPageGotoLineExecute(QObject* sender);
+  void ActionPageFileNextExecute(QObject* sender);
+  void ActionPageFileBackExecute(QObject* sender);
+  // One frame of the running turn; paintNow paints it before returning, else at the next paint.
+  void DrawTurnFrame(bool paintNow);
+  void SpeedButtonNextClick();
+  void SpeedButtonBackClick();
+
+  // The settings dialog and styles (option_dialog.cpp, style_menu.cpp).
+  void AddFavoriteColor(const std::string& combo, TColor colour, const std::string& name);
+  // A path label's caption for a file name, measured in the dialog's font.
+  std::string FitParenText(const std::string& text, int maxWidth);
+  void StyleMenuClick(int index);
+  std::string StyleFolder() const;
+  // What the last fill showed; untouched values read back from it.
+  const SetupValues& lastShownSetup() const { return setupShown_; }
+
+  // Input bindings and the border drag (input_bindings.cpp, window_resize.cpp).
+  // Runs the click code of the button (left, right, middle; others nothing) with its slot's
+  // modifier; x in the page image.
+  void MouseClickAction(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x);
+  void SideButtonAction(int index);
+  void ImageViewMouseMove(int x, int y);
+  // A step of the drag: the preview of what its end would give.
+  void WMSizing(QSize client);
+
+  // Text-revise toggles (text_revise.cpp).
+  void ActionMomentaryAutoIndentExecute(QObject* sender);
+  void ActionMomentaryReWrapExecute(QObject* sender);
+  void ActionMomentaryToRubyExecute(QObject* sender);
+  void ActionStyleTextReviseUseAozoraExecute(QObject* sender);
+  void ActionStyleTextReviseParseHTMLExecute(QObject* sender);
+  void ActionStyleTextReviseUseCoverExecute(QObject* sender);
+  void ActionStyleTextReviseUseAutoIndentExecute(QObject* sender);
+  void ActionStyleTextReviseUseYomiraTagExecute(QObject* sender);
+  void ActionStyleTextReviseUseStrictExecute(QObject* sender);
+  void ActionStyleTextReviseUseReWrapExecute(QObject* sender);
+  void ActionStyleTextReviseUseToRubyExecute(QObject* sender);
+  void ActionStyleTextReviseReWrapFixedExecute(QObject* sender);
+  void ActionStyleTextReviseReWrapCompelExecute(QObject* sender);
+  void MenuStyleClick();
+
+  // Layout steps (layout_steps.cpp).
+  void ActionWindowRowUpExecute(QObject* sender);
+  void ActionWindowRowDownExecute(QObject* sender);
+  void ActionWindowColUpExecute(QObject* sender);
+  void ActionWindowColDownExecute(QObject* sender);
+  void ActionWindowFontUpExecute(QObject* sender);
+  void ActionWindowFontDownExecute(QObject* sender);
+  void ActionWindowRubyUpExecute(QObject* sender);
+  void ActionWindowRubyDownExecute(QObject* sender);
+
   // The hosts of the book window and the settings dialog keep the lists they show.
   friend class MainBookHost;
   friend class SetupDialog;

@@ -98,7 +98,7 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsTheFirstTextInView) {
   auto dialog = [](const char* spin, int value) {
     return [spin, value](RecordingForm& f) {
       f.attachSetupDialog(MakeSetupDialog(f));
-      f.ActionOptionSetupExecute(nullptr);
+      f.actions().at("ActionOptionSetup").run(nullptr);
       TForm2* d = SetupDialogWindow(f.setupDialog());
       ASSERT_NE(d, nullptr);
       d->spin(spin)->setText(QString::number(value));

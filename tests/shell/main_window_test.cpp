@@ -221,7 +221,7 @@ TEST_F(MainWindow, TheBookWindowIsMadeOnFirstUse) {
   EXPECT_EQ(f->book()->widget(), nullptr);
   EXPECT_EQ(f->linkList(), (std::vector<int>{0, 1}));
   EXPECT_FALSE(f->book()->isVisible());
-  f->ActionBookExecute(nullptr);
+  f->actions().at("ActionBook").run(nullptr);
   ASSERT_NE(f->book()->widget(), nullptr);
   EXPECT_TRUE(f->book()->isVisible());
   EXPECT_TRUE(f->book()->everShown());
@@ -294,7 +294,7 @@ TEST_F(MainWindow, ReloadKeepsTheViewAndTheHistoryEntryIsNotTouchedDuringTheOpen
   auto f = Make();
   f->OpenFileItem((home_ / "a.txt").string(), true, -1, 0, false, true);
   ASSERT_TRUE(f->IsLaidOut());
-  f->ActionFileRecent0Execute(nullptr);
+  f->ActionFileRecent0Execute();
   EXPECT_TRUE(f->IsLaidOut());
   EXPECT_EQ(f->recentFiles().size(), 1u);
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[a.txt] - yomira"));
@@ -302,7 +302,7 @@ TEST_F(MainWindow, ReloadKeepsTheViewAndTheHistoryEntryIsNotTouchedDuringTheOpen
 
 TEST_F(MainWindow, AnEmptyHistoryMakesTheReopenDoNothing) {
   auto f = Make();
-  f->ActionFileRecent0Execute(nullptr);
+  f->ActionFileRecent0Execute();
   EXPECT_FALSE(f->IsLaidOut());
   EXPECT_TRUE(env_.messages.empty());
 }
