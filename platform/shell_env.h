@@ -34,6 +34,14 @@ class ShellEnv {
     (void)args;
     return false;
   }
+  // The room a window may take on its screen (panels and docks left out); 0: no limit known.
+  struct ScreenArea {
+    int width = 0, height = 0;
+  };
+  virtual ScreenArea availableArea(QWidget* window) {
+    (void)window;
+    return {};
+  }
   // The clipboard's text; "" when it holds none.
   virtual std::string clipboardText() = 0;
   virtual void setCursorPos(int x, int y) = 0;

@@ -553,22 +553,45 @@ void TForm1::Relayout(bool force, bool rebuild) {
   session_.engineState().documentName = FileNamePart(current);
   session_.switches().htmlImported = HtmlImported;
   ++layoutGeneration_;
+  // A reload of the unchanged document takes the place it was left at.
+  const std::optional<SourcePlace> reloaded = session_.TakeReloadPlace();
+  if (reloaded) {
+    session_.SetPendingPlace(reloaded);
+    session_.SetPendingRate(-1);
+  }
   // Only the relayouts that keep the place hand one on.
-  if (!keepingPlace_) session_.ForgetPlace();
+  if (!keepingPlace_ && !reloaded) session_.ForgetPlace();
+  // The engine consumes the place; a second layout for a window held on the screen needs it.
+  const std::optional<SourcePlace> place = session_.state().pendingPlace;
+  fitClamped_ = false;
   engine_->Relayout(force, rebuild);
+  if (reloaded) {
+    session_.SetPendingPlace(std::nullopt);
+    if (IsLaidOut()) session_.KeepPlace(*reloaded);
+  }
+  if (fitClamped_) FitPageToWindow(place);
+}
+
+bool TForm1::ReopenCurrentKeepingPlace(bool force, int filter) {
+  session_.HoldPlaceForReload();
+  struct Scope {
+    ReaderSession& s;
+    ~Scope() { s.DropReloadPlace(); }
+  } scope{session_};
+  return sources_->ReopenCurrent(force, filter);
 }
 
 void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
   const std::optional<SourcePlace> place = session_.PlaceToKeep();
   if (place) {
-    session_.engineState().pendingPlace = place;
+    session_.SetPendingPlace(place);
     session_.SetPendingRate(-1);
   }
   struct Scope {
     TForm1& f;
     ~Scope() {
       f.keepingPlace_ = false;
-      f.session_.engineState().pendingPlace.reset();
+      f.session_.SetPendingPlace(std::nullopt);
     }
   } scope{*this};
   keepingPlace_ = true;
@@ -684,6 +707,12 @@ void TForm1::applyPanelLayout(const PanelLayout& l) {
   if (l.setClientSize) {
     fitSize_ = QSize(static_cast<int>(std::min<int64_t>(l.clientWidth, QWIDGETSIZE_MAX)),
                      static_cast<int>(std::min<int64_t>(l.clientHeight, QWIDGETSIZE_MAX)));
+    // Never past the screen: the page is then laid out for the window it gets.
+    const QSize room = RoomOnScreen();
+    if (!room.isEmpty() && !IsFullScreen() && (fitSize_.width() > room.width() || fitSize_.height() > room.height())) {
+      fitSize_ = fitSize_.boundedTo(room);
+      fitClamped_ = true;
+    }
     fitting_ = true;
     resize(fitSize_);
     fitting_ = false;

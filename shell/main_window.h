@@ -281,6 +281,8 @@ class TForm1 : public QWidget,
   // (where the view has none, or none is laid out: whatever the caller left in
   // the pending rate, else the view number).
   void RelayoutKeepingPlace(bool geometry, bool rebuild);
+  // The settings dialog's reload: the document read again keeps the place when unchanged.
+  bool ReopenCurrentKeepingPlace(bool force, int filter);
   void ClearDisplayLines() override;
   void ForceForeground() override;
   bool IsFullScreen() override;
@@ -544,6 +546,14 @@ class TForm1 : public QWidget,
   // The live keyboard state and whether a pointer button is held.
   std::function<Qt::KeyboardModifiers()> queryKeyboardModifiers;
   std::function<bool()> queryPointerButtonHeld;
+  // The client size a fit may take on the available area; an empty size: no limit known.
+  QSize RoomOnScreen() const;
+  // A fit met the edge of the screen: the page is laid out again for the window it got.
+  void FitPageToWindow(std::optional<SourcePlace> place);
+  // The resize mode's fit of the option record to a client size; whether the grid changed.
+  bool FitOptionToClient(int mode, QSize client);
+  bool fitClamped_ = false;     // the last fit was held within the screen
+  bool fittingToWindow_ = false;  // the relayout for such a window runs
 
   bool keepingPlace_ = false;  // a relayout of RelayoutKeepingPlace runs
   ShellEnv* env_;
@@ -582,7 +592,6 @@ class TForm1 : public QWidget,
   int filterActionCount_ = 0;
   QActionGroup* filterGroup_ = nullptr;
   int wheelRest_ = 0;
-  bool dragCtrl_ = false;  // Ctrl at the latest step of a border drag
   bool CtrlHeld() const;  // the part of a notch not yet turned into a step
   std::unique_ptr<QObject> appHook_;
   // The program's own fit of the window: while it runs and, for another size, a short while

@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -83,6 +85,13 @@ std::string QtShellEnv::clipboardText() {
 }
 
 void QtShellEnv::setCursorPos(int x, int y) { QCursor::setPos(x, y); }
+
+ShellEnv::ScreenArea QtShellEnv::availableArea(QWidget* window) {
+  const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QRect area = screen->availableGeometry();
+  return {area.width(), area.height()};
+}
 
 // Kept as given until the first play: decoding opens SDL2, which the start does without.
 // The player decodes into its own copy; the caller's bytes may go at any time.

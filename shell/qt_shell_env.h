@@ -23,6 +23,7 @@ class QtShellEnv : public ShellEnv {
   bool launchProgram(const std::string& program, const std::vector<std::string>& args) override;
   std::string clipboardText() override;
   void setCursorPos(int x, int y) override;
+  ScreenArea availableArea(QWidget* window) override;
   void setTurnSound(const std::string& wavBytes) override;
   void playTurnSound() override;
   void stopSound() override;

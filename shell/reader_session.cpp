@@ -48,7 +48,20 @@ std::optional<SourcePlace> ReaderSession::PlaceToKeep() const {
   const int64_t perView = s_.viewLines > 0 ? s_.viewLines : LinesPerView(s_.option);
   if (kept_ && ViewOfPlace(s_.displayLines, perView, *kept_) == s_.currentPage) return kept_;
   // A view past the end has no place of its own: the caller's rule applies.
-  return FirstPlaceOfView(s_.displayLines, perView, s_.currentPage);
+  return PlaceOfView(s_.displayLines, perView, s_.currentPage);
+}
+
+void ReaderSession::HoldPlaceForReload() {
+  reload_.reset();
+  if (std::optional<SourcePlace> place = PlaceToKeep()) reload_ = HeldPlace{*place, s_.sourceLines};
+}
+
+std::optional<SourcePlace> ReaderSession::TakeReloadPlace() {
+  if (!reload_) return std::nullopt;
+  std::optional<SourcePlace> place;
+  if (reload_->lines == s_.sourceLines) place = reload_->place;
+  reload_.reset();
+  return place;
 }
 
 }  // namespace yomira

@@ -31,6 +31,8 @@ class ReaderSession {
   void SetCurrentView(int view) { s_.currentPage = view; }
   // The reading position the next open or relayout restores (EngineState::pendingRate).
   void SetPendingRate(int rate) { s_.pendingRate = rate; }
+  // A place of the text the next relayout shows (EngineState::pendingPlace); nullopt: none.
+  void SetPendingPlace(std::optional<SourcePlace> place) { s_.pendingPlace = std::move(place); }
   // The document's switches the momentary toggles flip.
   ConvertSwitches& switches() { return s_.switches; }
   // The display lines go (the document is replaced); the kept place goes with them.
@@ -61,6 +63,12 @@ class ReaderSession {
   // The relayout kept place; ForgetPlace: the document or the view changed otherwise.
   void KeepPlace(const SourcePlace& place) { kept_ = place; }
   void ForgetPlace() { kept_.reset(); }
+  // A reload of the open document: the place to keep is held with the source lines it
+  // belongs to, and handed on only when the file read again gives the same lines (a
+  // changed file goes back to its saved position).
+  void HoldPlaceForReload();
+  std::optional<SourcePlace> TakeReloadPlace();
+  void DropReloadPlace() { reload_.reset(); }
 
   // The options the menus show as check marks; handlers set them and the marks follow.
   ReaderOptions options;
@@ -74,6 +82,11 @@ class ReaderSession {
   EngineState s_;
   bool viewRangeShown_ = false;
   std::optional<SourcePlace> kept_;
+  struct HeldPlace {
+    SourcePlace place;
+    SourceLines lines;
+  };
+  std::optional<HeldPlace> reload_;
 };
 
 }  // namespace yomira

@@ -71,7 +71,7 @@ class SetupDialog final : public SetupDialogPort, public SetupDialogHost {
     f_.ShowOptionInDialog(record, styleName);
   }
   void updateSetupDependentControls() override { f_.UpdateSetupDependentControls(); }
-  bool reopenCurrent(bool force, int filter) override { return f_.sources().ReopenCurrent(force, filter); }
+  bool reopenCurrent(bool force, int filter) override { return f_.ReopenCurrentKeepingPlace(force, filter); }
   void relayout(bool geometry, bool rebuild) override {
     if (f_.IsLaidOut()) f_.RelayoutKeepingPlace(geometry, rebuild);
   }

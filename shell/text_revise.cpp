@@ -79,6 +79,11 @@ void TForm1::ActionStyleTextReviseUseStrictExecute(QObject*) {
   ToggleStyle("ActionStyleTextReviseUseStrict", &TYomiraOption::strict, false);
 }
 void TForm1::ActionStyleTextReviseUseReWrapExecute(QObject*) {
+  // The open document follows at once, as after the dialog's Apply: a momentary switch left
+  // on from the open would keep it re-wrapped.
+  const bool on = !session_.option().re_wrap;
+  session_.switches().reWrap = on;
+  actions_.at("ActionMomentaryReWrap").checked = on;
   ToggleStyle("ActionStyleTextReviseUseReWrap", &TYomiraOption::re_wrap, false);
 }
 void TForm1::ActionStyleTextReviseUseToRubyExecute(QObject*) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/render/Fitting.h"
+#include "platform/shell_env.h"
 #include "ui/guard.h"
 #include "shell/main_window.h"
 #include "sources/history.h"
@@ -86,9 +87,8 @@ void TForm1::WMSizing(QSize client) {
   if (!OwnFitAnswered() && client != fitSize_) return;
 
   SizePreview p{session_.option().f_size, session_.option().ruby_size, session_.option().c_size, session_.option().v_size};
-  // The step is the latest moment of the drag seen so far: its Ctrl state decides the end.
-  dragCtrl_ = CtrlHeld();
-  const int mode = dragCtrl_ ? session_.option().ResizeCtrl : session_.option().Resize;
+  // The preview shows the mode of Ctrl now; the end of the drag reads it again.
+  const int mode = CtrlHeld() ? session_.option().ResizeCtrl : session_.option().Resize;
   if (mode == 1) {
     const FontFit fit = FontForWindow(session_.option(), client.height(), client.width());
     p.f = fit.f_size;
@@ -117,38 +117,81 @@ bool TForm1::CtrlHeld() const { return queryKeyboardModifiers && (queryKeyboardM
 void TForm1::WMExitSizeMove() {
   // Still dragging, only holding still.
   if (queryPointerButtonHeld && queryPointerButtonHeld()) {
-    // Ctrl as it is while the button is still held; the release follows, and Ctrl may be
-    // let go right after it. Looked at often, so a Ctrl pressed just before counts.
-    dragCtrl_ = CtrlHeld();
+    // Looked at often, so the end is seen within a poll of the release.
     TimerSizeMoveEnd->start(kHeldPoll);
     return;
   }
+  // The drag ends here: Ctrl as it is at the end decides, whatever it did before.
+  const bool ctrl = CtrlHeld();
   TimerSizeMoveEnd->stop();
   hideHint();
   if (!IsLaidOut() || IsFullScreen()) return;
   if (size() == PanelBase->size()) return;
-  // Not Ctrl now: a quick release of Ctrl after the button must not change the mode.
-  const int mode = dragCtrl_ ? session_.option().ResizeCtrl : session_.option().Resize;
-  if (mode == 1) {
-    // The ruby size follows the new font size.
-    const FontFit fit = FontForWindow(session_.option(), height(), width());
-    session_.option().f_size = fit.f_size;
-    session_.option().ruby_size = fit.ruby_size;
-    session_.option().Validate();
-    RelayoutKeepingPlace(true, false);
-  } else if (mode == 2) {
-    const GridFit fit = GridForWindow(session_.option(), height(), width());
-    session_.option().c_size = fit.c_size;
-    session_.option().v_size = fit.v_size;
-    session_.option().Validate();
+  const int mode = ctrl ? session_.option().ResizeCtrl : session_.option().Resize;
+  if (mode == 1 || mode == 2) {
+    const bool grid = FitOptionToClient(mode, size());
     // Where the view holds no text, the saved reading position.
-    session_.SetPendingRate(GetHistoryPosition(RecentFiles));
-    RelayoutKeepingPlace(true, true);
+    if (grid) session_.SetPendingRate(GetHistoryPosition(RecentFiles));
+    RelayoutKeepingPlace(true, grid);
   } else {
     // The page is drawn again; the window keeps the dragged size.
     session_.option().Validate();
     RelayoutKeepingPlace(false, false);
   }
+}
+
+bool TForm1::FitOptionToClient(int mode, QSize client) {
+  bool grid = false;
+  if (mode == 1) {
+    // The ruby size follows the new font size.
+    const FontFit fit = FontForWindow(session_.option(), client.height(), client.width());
+    session_.option().f_size = fit.f_size;
+    session_.option().ruby_size = fit.ruby_size;
+  } else if (mode == 2) {
+    const GridFit fit = GridForWindow(session_.option(), client.height(), client.width());
+    session_.option().c_size = fit.c_size;
+    session_.option().v_size = fit.v_size;
+    grid = true;
+  }
+  session_.option().Validate();
+  return grid;
+}
+
+QSize TForm1::RoomOnScreen() const {
+  const ShellEnv::ScreenArea area = env_->availableArea(const_cast<TForm1*>(this));
+  if (area.width <= 0 || area.height <= 0) return {};
+  // The frame's decoration counts once the window manager framed the window.
+  const QSize decoration = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+  return (QSize(area.width, area.height) - decoration).expandedTo(QSize(1, 1));
+}
+
+void TForm1::FitPageToWindow(std::optional<SourcePlace> place) {
+  // Once: a page that cannot shrink further (the smallest font or grid) stays as it is.
+  if (fittingToWindow_ || !IsLaidOut()) return;
+  // The plain drag's mode lays the page out; a mode that refits nothing would leave the
+  // bar below the screen, so the font is fitted then.
+  const int mode = session_.option().Resize == 2 ? 2 : 1;
+  const bool grid = FitOptionToClient(mode, fitSize_);
+  if (!place) place = session_.PlaceToKeep();
+  if (place) {
+    session_.SetPendingPlace(place);
+    session_.SetPendingRate(-1);
+  } else if (grid) {
+    session_.SetPendingRate(GetHistoryPosition(RecentFiles));
+  }
+  struct Scope {
+    TForm1& f;
+    bool keeping;
+    ~Scope() {
+      f.fittingToWindow_ = false;
+      f.keepingPlace_ = keeping;
+      f.session_.SetPendingPlace(std::nullopt);
+    }
+  } scope{*this, keepingPlace_};
+  fittingToWindow_ = true;
+  keepingPlace_ = true;
+  Relayout(true, grid);
+  if (place && IsLaidOut()) session_.KeepPlace(*place);
 }
 
 }  // namespace yomira

@@ -84,8 +84,8 @@ void DocumentSources::ApplyParamPosition(int& page, const DisplayLines& displayL
   }
 
   if (p.StartRate < 0 || p.StartRate > 10000) return;
-  // 64 bits: viewCount x 10000 passes 2^31 beyond about 214,748 views.
-  page = static_cast<int>(std::min<int64_t>(viewCount * p.StartRate / 100 / 100 + 1, INT_MAX));
+  // A rate the reader wrote leads back to the view it was written at.
+  page = ViewOfRate(static_cast<int64_t>(displayLines.size()), LinesPerView(Option), p.StartRate);
   PendingRate = -1;
 }
 

@@ -286,8 +286,9 @@ ConvertResult Converter::ConvertText(std::string_view documentName, const Progre
   ConvertResult result;
   result.delimiterWidth = d_;
   const int n = static_cast<int>(source_.size());
-  joins_ = switches_.reWrap ? ReWrapLines(option_, source_, switches_.htmlImported)
-                            : std::vector<uint8_t>(source_.size(), 0);
+  // The record's re_wrap re-wraps every document; the momentary switch adds the open one.
+  joins_ = switches_.reWrap || option_.re_wrap ? ReWrapLines(option_, source_, switches_.htmlImported)
+                                              : std::vector<uint8_t>(source_.size(), 0);
   for (auto& memo : crossMemo_) memo.clear();
   paragraph_.clear();
 

@@ -16,8 +16,9 @@
 
 namespace yomira {
 
-// The effective switches of one conversion. The caller decides them (record flags, momentary
-// toggles); the conversion reads nothing else.
+// The momentary switches of one conversion. The caller decides them (record flags, momentary
+// toggles); the conversion reads nothing else, but for re-wrapping, which the record's
+// re_wrap also turns on.
 struct ConvertSwitches {
   bool autoIndent = false;
   bool reWrap = false;

@@ -73,13 +73,8 @@ void Engine::Relayout(bool geometry, bool rebuild) {
     s.pendingPlace.reset();
   }
   host_.ApplyParamPosition(s.currentPage);
-  if (s.pendingRate >= 0) {
-    // 64 bits: views times the rate passes 2^31 beyond about 214,000 views. A rate above
-    // the whole document is taken as its end.
-    const int64_t rate = std::min(s.pendingRate, 10000);
-    const int64_t page = int64_t{views} * rate / 10000 + 1;
-    s.currentPage = static_cast<int>(std::min<int64_t>(page, INT_MAX));
-  }
+  // The way back from a recorded position: the same view in the same layout.
+  if (s.pendingRate >= 0) s.currentPage = ViewOfRate(static_cast<int64_t>(s.displayLines.size()), s.viewLines, s.pendingRate);
   s.pendingRate = -1;
   if (s.currentPage < 1) s.currentPage = 1;
 

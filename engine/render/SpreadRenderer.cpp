@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/source_place.h"
 #include "engine/render/FontEngine.h"
 #include "engine/render/Illustration.h"
 #include "engine/render/Renderer.h"
@@ -279,7 +280,7 @@ void SpreadRenderer::DrawSpread(RenderHost& host, QImage& page, const QImage& ba
       if (b + L < count && !at(b + L - 1).ends_paragraph) DrawLine({L, j, i}, state, b + L, dmLeadOut, at(b + L));
     }
   }
-  host.setHistoryPosition(static_cast<int32_t>(first * 10000 / count));
+  host.setHistoryPosition(RateOfLine(first, count));
 }
 
 // The Renderer's entry: its bitmaps, layers and picture cache, drawn for real.

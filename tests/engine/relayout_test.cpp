@@ -129,7 +129,7 @@ TEST_F(RelayoutTest, PendingRatePlacesTheViewOnce) {
   ASSERT_EQ(state.option.GetViewCount(state.displayLines), 9);
   struct Case {
     int rate, page;
-  } cases[] = {{5000, 5}, {10000, 10}, {0, 1}, {9999, 9}, {-1, 9}, {20000, 10}};
+  } cases[] = {{5000, 5}, {10000, 9}, {0, 1}, {9999, 9}, {-1, 9}, {20000, 9}, {5714, 6}, {5713, 6}};
   for (const Case& c : cases) {
     state.pendingRate = c.rate;
     engine.Relayout(false, false);
@@ -232,7 +232,7 @@ TEST(RelayoutHosts, ConvertsWithoutDrawing) {
   Engine engine(state, host, host);
   engine.Relayout(false, true);
   EXPECT_EQ(state.displayLines.size(), 1u);
-  EXPECT_EQ(state.currentPage, 2);  // one past the last view; the renderer clamps
+  EXPECT_EQ(state.currentPage, 1);  // the end of the document is its last view
   EXPECT_EQ(host.backgroundPixel(0, 0), RenderStages::kNoPixel);
 }
 

@@ -74,6 +74,8 @@ class FakeShellEnv : public ShellEnv {
   }
   std::string clipboardText() override { return clipboard; }
   void setCursorPos(int x, int y) override { cursorMoves.emplace_back(x, y); }
+  ScreenArea area;  // none: windows take any size
+  ScreenArea availableArea(QWidget*) override { return area; }
   void setTurnSound(const std::string& wav) override {
     turnSound = wav;
     soundCalls.push_back("set " + std::to_string(wav.size()));

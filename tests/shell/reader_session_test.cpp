@@ -159,14 +159,21 @@ TEST_F(Session, TheKeptPlaceStaysWhileItsViewIsShown) {
   EXPECT_NE(session_.PlaceToKeep(), first);
 }
 
-TEST_F(Session, NoPlaceForAViewPastTheEndOrWithoutElements) {
+TEST_F(Session, NoPlaceForAViewPastTheEndOrInADocumentWithoutElements) {
   SourceLines lines = {test::sj(u8"はじめ")};
   lines.resize(100);  // blank lines: display lines without elements
   Load(lines);
   EXPECT_TRUE(session_.PlaceToKeep());
+  // A blank view stands after the last element of the book.
   state_.currentPage = 3;
-  EXPECT_FALSE(session_.PlaceToKeep());
+  const std::optional<SourcePlace> blank = session_.PlaceToKeep();
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->gap, SourcePlace::kBlankAfter);
+  EXPECT_EQ(blank->blank, 1);
   state_.currentPage = session_.ViewCount() + 1;
+  EXPECT_FALSE(session_.PlaceToKeep());
+  Load(SourceLines(100));
+  state_.currentPage = 2;
   EXPECT_FALSE(session_.PlaceToKeep());
   state_.documentLoaded = false;
   state_.currentPage = 1;

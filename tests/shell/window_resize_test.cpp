@@ -175,33 +175,41 @@ TEST_F(WindowResize, TheTimerEndsTheDragByItself) {
   EXPECT_EQ(f->size(), QSize(778, 707));
 }
 
-TEST_F(WindowResize, CtrlCountsAsItWasWhenTheDragEnded) {
+TEST_F(WindowResize, CtrlCountsAsItIsWhenTheDragEnds) {
   using Flags = std::vector<std::pair<bool, bool>>;
   struct Case {
     const char* name;
     bool ctrlAtStep;   // Ctrl during the last resize step
     int heldLooks;     // looks at a still-held button before the release
     bool ctrlWhileHeld;
+    bool ctrlAtEnd;    // Ctrl when the look finds the button up
     Flags relayouts;   // font (Ctrl mode) or grid (plain mode)
   };
   const Case cases[] = {
-      {"Ctrl at the last step, let go with the button", true, 0, false, {{true, false}}},
-      {"Ctrl pressed while the button was still held", false, 2, true, {{true, false}}},
-      {"Ctrl let go while the button was still held", true, 2, false, {{true, true}}},
-      {"no Ctrl", false, 0, false, {{true, true}}},
+      {"Ctrl through the whole drag", true, 2, true, true, {{true, false}}},
+      {"Ctrl pressed after the last step, held at the release", false, 2, true, true, {{true, false}}},
+      {"Ctrl pressed after the last step, no poll while held", false, 0, false, true, {{true, false}}},
+      {"Ctrl let go before the release", true, 2, true, false, {{true, true}}},
+      {"Ctrl at the last step only", true, 0, false, false, {{true, true}}},
+      {"no Ctrl", false, 0, false, false, {{true, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto f = Shown();
+    // The look that finds the button up sees Ctrl as it is at the release.
+    f->SetInputStateQueries([this] { return ctrl_ ? Qt::ControlModifier : Qt::NoModifier; },
+                            [this, &c] {
+                              if (heldTimeouts_ == 0) {
+                                ctrl_ = c.ctrlAtEnd;
+                                return false;
+                              }
+                              --heldTimeouts_;
+                              return true;
+                            });
     ctrl_ = c.ctrlAtStep;
     Drag(*f, {800, 700});
     ctrl_ = c.ctrlWhileHeld;
     heldTimeouts_ = c.heldLooks;
-    // The button goes up after the last look that found it held; Ctrl is let go within
-    // 50 ms of it, before the drag's end is seen.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return heldTimeouts_ == 0; }, 5000));
-    QTest::qWait(c.heldLooks ? 0 : 20);
-    ctrl_ = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f->relayouts.empty(); }, 5000));
     EXPECT_EQ(f->relayouts, c.relayouts);
   }

@@ -122,10 +122,10 @@ TEST(ApplyParamPosition, Positions) {
   const Case cases[] = {
       {{"-p999"}, 60, 12, -1},
       {{"-p4"}, 60, 4, -1},
-      {{"-r10000"}, 60, 13, -1},  // the drawing lowers it to the last view
+      {{"-r10000"}, 60, 12, -1},  // the end: the last view
       {{"-r5000"}, 60, 7, -1},
       {{"-r0"}, 60, 1, -1},
-      {{"-r833"}, 60, 1, -1},      // 12 x 833 / 100 = 99, / 100 = 0: two truncating divisions
+      {{"-r833"}, 60, 2, -1},      // what view 2 records: 5 x 10000 / 60, truncated
       {{"-r834"}, 60, 2, -1},
       {{"-l3"}, 60, 1, -1},
       {{"-l3", "-n60"}, 60, 2, -1},
@@ -152,7 +152,7 @@ TEST(ApplyParamPosition, Positions) {
 
 TEST(ApplyParamPosition, ManyViewsDoNotOverflow) {
   const Apply r = ApplyWith({"-r10000"}, 250000, -1, 1, 1);
-  EXPECT_EQ(r.page, 250001);
+  EXPECT_EQ(r.page, 250000);
   const Apply half = ApplyWith({"-r5000"}, 250000, -1, 1, 1);
   EXPECT_EQ(half.page, 125001);
 }
