@@ -122,6 +122,20 @@ TEST_F(ReaderOptionsFile, AToggleRunFlipsWhatIsWritten) {
   }
 }
 
+// The book window's toggles reach the file too: it sets the option through its host.
+TEST_F(ReaderOptionsFile, TheBookWindowsToggleFlipsWhatIsWritten) {
+  const std::string base = WithValue(Original(), "option", "UseSound", "0");
+  for (const char* on : {"0", "1"}) {
+    SCOPED_TRACE(std::string("list_text=") + on);
+    const std::string ini = WithValue(base, "bookmark", "list_text", on);
+    const std::string written = RoundTrip(ini, [](TForm1& f) {
+      f.actions().at("ActionBook").run(nullptr);  // the book window is made on first use
+      f.actions().at("ActionBookTextIndex").run(nullptr);
+    });
+    EXPECT_EQ(written, WithValue(ini, "bookmark", "list_text", on[0] == '1' ? "0" : "1"));
+  }
+}
+
 // Every action name the code looks up is in the catalogue: a renamed action fails here
 // rather than at the first use (a save at close, say).
 TEST(ActionNames, EveryNameTheCodeUsesIsInTheCatalogue) {
