@@ -12,13 +12,13 @@ class MainBookHost : public BookHost {
  public:
   explicit MainBookHost(TForm1& f) : f_(f) {}
 
-  const FileItemList& RecentFiles() override { return f_.RecentFiles; }
-  const ToolItemList& Filters() override { return f_.Filters; }
+  const FileItemList& RecentFiles() override { return f_.session_.RecentFiles; }
+  const ToolItemList& Filters() override { return f_.session_.Filters; }
   const TYomiraOption& Option() override { return f_.session_.option(); }
   bool DocumentLoaded() override { return f_.session_.state().documentLoaded; }
   bool LaidOut() override { return f_.session_.state().laidOut; }
   void SetPendingRate(int rate) override { f_.session_.SetPendingRate(rate); }
-  int ActiveFilter() override { return f_.ActiveFilter; }
+  int ActiveFilter() override { return f_.session_.ActiveFilter; }
   QRect BookRect() override { return f_.BookRect; }
   void SetBookRect(const QRect& rect) override { f_.BookRect = rect; }
   bool BookRectSaved() override { return f_.BookRectSaved; }
@@ -49,10 +49,10 @@ class MainBookHost : public BookHost {
   void SetStayOnTop(QWidget* window, bool on) override { yomira::SetStayOnTop(window, on); }
 
  protected:
-  FileItemList& heldBookMarks() override { return f_.BookMarks; }
-  FileItemList& heldFileList() override { return f_.FileList; }
-  FileItemList& heldPageLinks() override { return f_.PageLinks; }
-  std::vector<int>& heldLinkList() override { return f_.LinkList; }
+  FileItemList& heldBookMarks() override { return f_.session_.BookMarks; }
+  FileItemList& heldFileList() override { return f_.session_.FileList; }
+  FileItemList& heldPageLinks() override { return f_.session_.PageLinks; }
+  std::vector<int>& heldLinkList() override { return f_.session_.LinkList; }
 
  private:
   TForm1& f_;

@@ -26,7 +26,7 @@ void TForm1::StepLayout(int32_t TYomiraOption::*field, int delta, int limit, boo
   // An odd cell count from the file would step past the limit.
   value = delta > 0 ? std::min(value + delta, limit) : std::max(value + delta, limit);
   // Where the view holds no text, grid steps keep the saved reading position.
-  if (grid) session_.SetPendingRate(GetHistoryPosition(RecentFiles));
+  if (grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
   RelayoutKeepingPlace(true, grid);
   if (setupDialog().isVisible()) ShowOptionInDialog(session_.option());
 }

@@ -127,12 +127,13 @@ TForm1::TForm1(Setup setup)
   stages_ = std::make_unique<EngineStages>(state, *renderer_);
   engine_ = std::make_unique<Engine>(state, static_cast<EngineHost&>(*this), *stages_);
   sources_ = std::make_unique<DocumentSources>(
-      SourcesFields{state.sourceLines, RecentFiles, Filters, ActiveFilter, state.pendingRate, DocumentCodePage,
-                    HtmlImported, state.laidOut, state.documentLoaded, Loading, StartParams, state.option},
+      SourcesFields{state.sourceLines, session_.RecentFiles, session_.Filters, session_.ActiveFilter,
+                    state.pendingRate, session_.DocumentCodePage, session_.HtmlImported, state.laidOut,
+                    state.documentLoaded, session_.Loading, StartParams, state.option},
       static_cast<SourcesHost&>(*this));
   sources_->RunFilter = MakeFilterRunner();
   CreateWebFetch();
-  htmlImport_ = std::make_unique<HtmlImport>(PageLinks, [this] { ClearPageLinks(); }, session_.option(),
+  htmlImport_ = std::make_unique<HtmlImport>(session_.PageLinks, [this] { ClearPageLinks(); }, session_.option(),
                                              static_cast<SourcesHost&>(*this));
   sources_->ImportHtml = [this](std::vector<std::string>& lines, TFileItem& item, bool parse, bool collectLinks) {
     htmlImport_->ImportHtml(lines, item, parse, collectLinks);
@@ -316,11 +317,11 @@ void TForm1::ApplySettings(const SettingsModel& m) {
   session_.options = m.readerOptions;
   session_.options.linkListHold = hold;
   ShowReaderOptions(session_.options, actions_);
-  RecentFiles.clear();
-  for (const auto& e : m.history) RecentFiles.push_back(std::make_unique<TFileItem>(*e));
+  session_.RecentFiles.clear();
+  for (const auto& e : m.history) session_.RecentFiles.push_back(std::make_unique<TFileItem>(*e));
   session_.option() = m.option;
-  Tools = m.tools;
-  Filters = m.filters;
+  session_.Tools = m.tools;
+  session_.Filters = m.filters;
   actions_.applyShortcuts(m.shortcuts);
 }
 
@@ -333,11 +334,11 @@ SettingsModel TForm1::CollectSettings() const {
   m.optionWindowPos = {OptionWindowPos.x(), OptionWindowPos.y()};
   m.readerOptions = session_.options;
   m.readerOptions.linkListHold = false;
-  for (const auto& e : RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
+  for (const auto& e : session_.RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
   m.option = session_.option();
   m.shortcuts = actions_.shortcuts();
-  m.tools = Tools;
-  m.filters = Filters;
+  m.tools = session_.Tools;
+  m.filters = session_.Filters;
   return m;
 }
 
@@ -431,13 +432,13 @@ void TForm1::FormDestroy() {
     QFile::remove(QFile::decodeName(QByteArray::fromStdString(DataFilePath(name))));
   }
   session_.ClearDisplayLines();
-  LinkList.clear();
-  PageLinks.clear();
-  RecentFiles.clear();
-  BookMarks.clear();
-  FileList.clear();
-  Tools.clear();
-  Filters.clear();
+  session_.LinkList.clear();
+  session_.PageLinks.clear();
+  session_.RecentFiles.clear();
+  session_.BookMarks.clear();
+  session_.FileList.clear();
+  session_.Tools.clear();
+  session_.Filters.clear();
 }
 
 // ---------------------------------------------------------------- input
@@ -478,13 +479,13 @@ void TForm1::ActionWindowPopUpExecute(QObject*) { popupMainAt(QCursor::pos()); }
 void TForm1::ActionBookExecute(QObject*) {
   if (!book_) return;
   // The book window lists the current document's folder.
-  const std::string folder = ExtractFilePath(GetCurrentFileName(RecentFiles));
+  const std::string folder = ExtractFilePath(GetCurrentFileName(session_.RecentFiles));
   if (IsExistingDirectory(folder)) book_->scanFileList(folder, true, true);
   book_->show();
 }
 
 void TForm1::UpdateRecentMenu() {
-  const auto items = RecentMenuItems(RecentFiles);
+  const auto items = RecentMenuItems(session_.RecentFiles);
   for (int i = 0; i < kRecentMenuCount && i < static_cast<int>(items.size()); ++i) {
     if (i > 0) menu_.recent[i]->setText(Q(items[i].caption));
     else menu_.recent[0]->setText(items[0].visible ? Q(items[0].caption)
@@ -496,19 +497,19 @@ void TForm1::UpdateRecentMenu() {
 // ---------------------------------------------------------------- documents
 
 void TForm1::ActionFileRecent0Execute() {
-  if (RecentFiles.empty() || !RecentFiles.front()) return;
-  if (GetCurrentFileName(RecentFiles).empty()) return;
+  if (session_.RecentFiles.empty() || !session_.RecentFiles.front()) return;
+  if (GetCurrentFileName(session_.RecentFiles).empty()) return;
   const bool laidOut = IsLaidOut();
   session_.SetPendingRate(laidOut ? -2 : -1);
   // A copy: opening moves history entries around and frees them.
-  const TFileItem entry = *RecentFiles.front();
+  const TFileItem entry = *session_.RecentFiles.front();
   if (entry.Kind == fkWeb) {
     OpenUrl(entry.GetLocation(), entry.Rate);
   } else if (entry.Kind == fkLocalFile) {
     // A reload keeps the code page the document was opened with, a code page chosen by
     // "開き直す" too, rather than detecting it again: deliberate, a code page forced by hand
     // is the one the reader wants again when the file is re-read.
-    const int charCode = laidOut ? static_cast<int>(CharCodeFromCodePage(DocumentCodePage)) : 0;
+    const int charCode = laidOut ? static_cast<int>(CharCodeFromCodePage(session_.DocumentCodePage)) : 0;
     sources_->OpenFileItem(entry, false, -1, charCode, true, true);
   } else {
     return;
@@ -549,9 +550,9 @@ void TForm1::ShowMessage(const std::string& text) { env_->showMessage(this, text
 
 void TForm1::Relayout(bool force, bool rebuild) {
   // The caption of a text without a title block is its file name.
-  const std::string current = GetCurrentFileName(RecentFiles);
+  const std::string current = GetCurrentFileName(session_.RecentFiles);
   session_.engineState().documentName = FileNamePart(current);
-  session_.switches().htmlImported = HtmlImported;
+  session_.switches().htmlImported = session_.HtmlImported;
   ++layoutGeneration_;
   // A reload of the unchanged document takes the place it was left at.
   const std::optional<SourcePlace> reloaded = session_.TakeReloadPlace();
@@ -736,8 +737,8 @@ QSize TForm1::screenSize() {
 
 QPoint TForm1::mapToScreen(QPoint imagePoint) { return ImageView_->mapToGlobal(imagePoint); }
 
-void TForm1::setHistoryPosition(int32_t rate) { SetHistoryPosition(RecentFiles, 0, rate); }
+void TForm1::setHistoryPosition(int32_t rate) { SetHistoryPosition(session_.RecentFiles, 0, rate); }
 
-std::string TForm1::currentFileName() { return GetCurrentFileName(RecentFiles); }
+std::string TForm1::currentFileName() { return GetCurrentFileName(session_.RecentFiles); }
 
 }  // namespace yomira

@@ -1,6 +1,6 @@
-// The main window, TForm1: it owns the program's state (option record, document lines,
-// display lines, history, bookmarks, tools), shows the page picture with the bottom bar,
-// and runs the start-up, the close and the destruction in their order.
+// The main window, TForm1: it holds the widgets and coordinates. The reader's state lives
+// in its ReaderSession, which it shows (the page picture, the bottom bar, the check marks)
+// and changes; it runs the start-up, the close and the destruction in their order.
 #pragma once
 
 #include <QElapsedTimer>
@@ -126,15 +126,6 @@ class TForm1 : public QWidget,
   const ReaderSession& session() const { return session_; }
 
   // --- what the window holds, read-only ---
-  const FileItemList& recentFiles() const { return RecentFiles; }  // the current document first
-  const FileItemList& bookMarks() const { return BookMarks; }
-  const FileItemList& fileList() const { return FileList; }
-  const FileItemList& pageLinks() const { return PageLinks; }
-  const std::vector<int>& linkList() const { return LinkList; }
-  int activeFilter() const { return ActiveFilter; }
-  int documentCodePage() const { return DocumentCodePage; }
-  bool htmlImported() const { return HtmlImported; }
-  bool loading() const { return Loading; }
   // True while the settings dialog is being filled (its change signals are not the user's).
   bool fillingDialog() const { return FillingDialog; }
   const std::string& turnSound() const { return TurnSound; }  // the loaded sound file's bytes
@@ -507,7 +498,6 @@ class TForm1 : public QWidget,
   // --- fields (what the program owns) ---
   // The reader's state; the window shows it.
   ReaderSession session_;
-  bool HtmlImported = false;
   int TurnKind = 0;
   int TurnFrames = 0;
   int HintWidth = 0;
@@ -516,25 +506,19 @@ class TForm1 : public QWidget,
   QPoint NormalPos;
   std::string TurnSound;
   QImage SliderBitmap;
-  bool Loading = false;
   bool FillingDialog = false;
-  int ActiveFilter = -1;
-  int DocumentCodePage = 0;
   std::string StyleName;
   QPoint OptionWindowPos;
   QRect DialogRect;  // left, top, right, bottom kept as x, y, width = right, height = bottom
   QRect BookRect;
   bool BookRectSaved = false;  // BookRect came from the settings file
-  FileItemList RecentFiles, BookMarks, FileList, PageLinks;
-  std::vector<int> LinkList;  // positions in PageLinks, checked at every use
   // Empties LinkList before PageLinks, so nothing refers to a freed entry, then lets the
   // book window repaint its list.
   void ClearPageLinks() {
-    LinkList.clear();
-    PageLinks.clear();
+    session_.LinkList.clear();
+    session_.PageLinks.clear();
     RefreshBookTab();
   }
-  ToolItemList Tools, Filters;
   TOpenDialogEx* OpenDialogExText = nullptr;
   // The page-turn timer: single-shot, 10 ms, restarted by each tick that is not the last.
   QTimer* TimerAnimate = nullptr;

@@ -103,7 +103,7 @@ void TForm1::ActionPageNextExecute(QObject* sender) {
   }
   if (session_.options.auto_file) {
     ActionBookExecute(sender);
-    if (book_) book_->findNeighbourFile(GetCurrentFileName(RecentFiles), +1);
+    if (book_) book_->findNeighbourFile(GetCurrentFileName(session_.RecentFiles), +1);
   }
 }
 
@@ -116,7 +116,7 @@ void TForm1::ActionPageBackExecute(QObject* sender) {
   }
   if (session_.options.auto_file) {
     ActionBookExecute(sender);
-    if (book_) book_->findNeighbourFile(GetCurrentFileName(RecentFiles), -1);
+    if (book_) book_->findNeighbourFile(GetCurrentFileName(session_.RecentFiles), -1);
   }
 }
 
@@ -157,17 +157,17 @@ void TForm1::ActionPageFileBackExecute(QObject*) { OpenNeighbourFile(-1); }
 
 void TForm1::OpenNeighbourFile(int direction) {
   if (!IsLaidOut() || !book_) return;
-  const std::string path = GetCurrentFileName(RecentFiles);
+  const std::string path = GetCurrentFileName(session_.RecentFiles);
   const std::string folder = ExtractFilePath(path);
   // A document without a folder (a web page) has no neighbours; an empty folder would
   // scan the working folder.
   if (folder.empty()) return;
   book_->scanFileList(folder, true);
-  if (FileList.empty()) return;
+  if (session_.FileList.empty()) return;
   const int i = book_->findNeighbourFile(path, direction);
-  if (i < 0 || i >= static_cast<int>(FileList.size()) || !FileList[i]) return;
+  if (i < 0 || i >= static_cast<int>(session_.FileList.size()) || !session_.FileList[i]) return;
   // A copy: the open rebuilds the lists.
-  const TFileItem entry = *FileList[i];
+  const TFileItem entry = *session_.FileList[i];
   if (entry.Kind == fkLocalFile) {
     session_.SetPendingRate(entry.Rate);
     sources_->OpenFileItem(entry, false, -1, 0, false, true);

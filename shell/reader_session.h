@@ -1,8 +1,9 @@
 // The reader's state without its widgets: the engine state (option record, document and
 // display lines, the view shown), the moves allowed from it, the place of the text kept
-// across relayouts, the options shown as check marks, full screen and the once-per-window
-// flags of the start-up. The session owns it; the main window shows it and forwards its
-// input here.
+// across relayouts, the options shown as check marks, the reading lists, the tools and
+// filters, the document's code page and flags, full screen and the once-per-window flags
+// of the start-up. The session owns it; the main window shows it and forwards its input
+// here.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/source_place.h"
+#include "sources/file_item.h"
+#include "sources/tool_item.h"
 #include "ui/reader_options.h"
 
 namespace yomira {
@@ -72,6 +75,18 @@ class ReaderSession {
 
   // The options the menus show as check marks; handlers set them and the marks follow.
   ReaderOptions options;
+  // The reading lists: the history (the current document first), the bookmarks, the
+  // folder's files, the page's links and the positions in PageLinks of those the book
+  // window lists (checked at every use).
+  FileItemList RecentFiles, BookMarks, FileList, PageLinks;
+  std::vector<int> LinkList;
+  // The tools and filters, and the filter the document was read through (-1 none).
+  ToolItemList Tools, Filters;
+  int ActiveFilter = -1;
+  // The document's code page, whether it was imported from HTML, whether a load runs.
+  int DocumentCodePage = 0;
+  bool HtmlImported = false;
+  bool Loading = false;
   bool fullScreen = false;
   // Once per window: the command line handled, favorite.dat read, the dialog place restored.
   bool startupArgumentsDone = false;

@@ -78,7 +78,7 @@ class SetupDialog final : public SetupDialogPort, public SetupDialogHost {
   void setMomentaryToggles(bool autoIndent, bool reWrap, bool toRuby) override {
     f_.SetMomentaryToggles(autoIndent, reWrap, toRuby);
   }
-  std::string currentFileName() const override { return GetCurrentFileName(f_.RecentFiles); }
+  std::string currentFileName() const override { return GetCurrentFileName(f_.session_.RecentFiles); }
   void scanFileList(const std::string& folder) override {
     if (BookWindowPort* book = f_.book()) book->scanFileList(folder, false);
   }

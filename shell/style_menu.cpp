@@ -116,7 +116,7 @@ void TForm1::ApplyStyleIndex(int index) {
   menu_.mirrorAll();
   LoadTurnSound(session_.option());
   // Where the view holds no text, the saved reading position.
-  session_.SetPendingRate(GetHistoryPosition(RecentFiles));
+  session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
   if (session_.state().documentLoaded) RelayoutKeepingPlace(true, true);
   if (setupDialog().isVisible()) ShowOptionInDialog(session_.option());
 }

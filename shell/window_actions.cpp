@@ -110,7 +110,7 @@ void TForm1::PopupMenuMainPopup() {
   hideHint();
   // Keys change checks without passing the menu.
   menu_.mirrorAll();
-  ApplyMainMenuRules(menu_, MainMenuState{IsLaidOut(), !env_->clipboardText().empty(), RecentFiles.size(),
+  ApplyMainMenuRules(menu_, MainMenuState{IsLaidOut(), !env_->clipboardText().empty(), session_.RecentFiles.size(),
                                           StyleNames.size(), session_.option().ruby_tag != 0});
 }
 

@@ -131,7 +131,7 @@ void TForm1::WMExitSizeMove() {
   if (mode == 1 || mode == 2) {
     const bool grid = FitOptionToClient(mode, size());
     // Where the view holds no text, the saved reading position.
-    if (grid) session_.SetPendingRate(GetHistoryPosition(RecentFiles));
+    if (grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
     RelayoutKeepingPlace(true, grid);
   } else {
     // The page is drawn again; the window keeps the dragged size.
@@ -177,7 +177,7 @@ void TForm1::FitPageToWindow(std::optional<SourcePlace> place) {
     session_.SetPendingPlace(place);
     session_.SetPendingRate(-1);
   } else if (grid) {
-    session_.SetPendingRate(GetHistoryPosition(RecentFiles));
+    session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
   }
   struct Scope {
     TForm1& f;

@@ -218,7 +218,7 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsTheFirstTextInView) {
                                          << f->session().CurrentView() << " of " << f->ViewCount();
       // The saved reading position follows the view shown.
       const int64_t per = int64_t{f->session().option().c_size} * f->session().option().Colum * f->session().option().Page;
-      EXPECT_EQ(GetHistoryPosition(f->recentFiles()),
+      EXPECT_EQ(GetHistoryPosition(f->session().RecentFiles),
                 (f->session().CurrentView() - 1) * per * 10000 / int64_t(f->session().state().displayLines.size()));
     }
   }
@@ -282,7 +282,7 @@ TEST_F(KeepPlace, AMoveOfTheReaderBetweenStepsTakesTheNewView) {
 TEST_F(KeepPlace, ADocumentWithoutTextKeepsTheRuleOfItsCaller) {
   // Blank lines only: no place, the grid steps take the saved position.
   auto f = AtView(5, std::string(200, '\n'));
-  const int rate = GetHistoryPosition(f->recentFiles());
+  const int rate = GetHistoryPosition(f->session().RecentFiles);
   f->actions().at("ActionWindowRowUp").run(nullptr);
   EXPECT_EQ(f->pendingRates, std::vector<int>{rate});
   f->pendingRates.clear();
@@ -319,7 +319,7 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsABlankViewInItsGap) {
       } else {
         EXPECT_EQ(view, f->ViewCount());
       }
-      EXPECT_EQ(GetHistoryPosition(f->recentFiles()),
+      EXPECT_EQ(GetHistoryPosition(f->session().RecentFiles),
                 (view - 1) * LinesAView(*f) * 10000 / int64_t(f->session().state().displayLines.size()));
     }
   }
@@ -389,7 +389,7 @@ TEST_F(KeepPlace, ReopeningShowsTheViewItWasLeftAt) {
 
 TEST_F(KeepPlace, TheDialogsReloadOfAChangedFileGoesBackToTheSavedPosition) {
   auto f = AtView(23, Novel(400));
-  const int rate = GetHistoryPosition(f->recentFiles());
+  const int rate = GetHistoryPosition(f->session().RecentFiles);
   // Forty paragraphs more before the place: the same bytes are in other lines now.
   Write("novel.txt", Novel(40) + Novel(400));
   f->attachSetupDialog(MakeSetupDialog(*f));

@@ -164,7 +164,7 @@ class ReadingBook : public test::NullBookWindow {
   explicit ReadingBook(TForm1& f) : f_(f) {}
   ~ReadingBook() override {
     size_t n = 0;
-    for (const auto& b : f_.bookMarks()) n += b->Path.size();
+    for (const auto& b : f_.session().BookMarks) n += b->Path.size();
     EXPECT_EQ(n, 3u);
   }
 
@@ -186,27 +186,27 @@ TEST_F(MainWindow, AnHtmlFileIsImportedAndItsLinksReplaceThePagesUnlessHeld) {
   WriteText("c.html", u8"<p>別<a href=\"d.html\">先</a></p>");
   f->OpenFileItem((home_ / "a.html").string(), true, -1, 0, false, true);
   ASSERT_TRUE(f->IsLaidOut());
-  EXPECT_TRUE(f->htmlImported());
+  EXPECT_TRUE(f->session().HtmlImported);
   ASSERT_FALSE(f->session().state().sourceLines.empty());
   EXPECT_SJ_EQ(f->session().state().sourceLines.back(), u8"本文次");
-  ASSERT_EQ(f->pageLinks().size(), 1u);
-  EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "b.html").string());
+  ASSERT_EQ(f->session().PageLinks.size(), 1u);
+  EXPECT_EQ(f->session().PageLinks[0]->Path, (home_ / "b.html").string());
 
   // A held list keeps the first page's links.
   MakeMainBookHost(*f)->SetLinkList({0});  // as the book window lists them
   MakeMainBookHost(*f)->SetCheckOption(&ReaderOptions::linkListHold, true);
   f->OpenFileItem((home_ / "c.html").string(), true, -1, 0, false, true);
-  ASSERT_EQ(f->pageLinks().size(), 1u);
-  EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "b.html").string());
-  EXPECT_EQ(f->linkList(), std::vector<int>{0});
+  ASSERT_EQ(f->session().PageLinks.size(), 1u);
+  EXPECT_EQ(f->session().PageLinks[0]->Path, (home_ / "b.html").string());
+  EXPECT_EQ(f->session().LinkList, std::vector<int>{0});
 
   // Released: the positions go before the entries they point at, and the book window's
   // list is built again from the new page.
   MakeMainBookHost(*f)->SetCheckOption(&ReaderOptions::linkListHold, false);
   f->OpenFileItem((home_ / "c.html").string(), true, -1, 0, false, true);
-  ASSERT_EQ(f->pageLinks().size(), 1u);
-  EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "d.html").string());
-  EXPECT_EQ(f->linkList(), std::vector<int>{0});
+  ASSERT_EQ(f->session().PageLinks.size(), 1u);
+  EXPECT_EQ(f->session().PageLinks[0]->Path, (home_ / "d.html").string());
+  EXPECT_EQ(f->session().LinkList, std::vector<int>{0});
 }
 
 // The book window is made on first use: an HTML page's link list is built without it, and
@@ -219,7 +219,7 @@ TEST_F(MainWindow, TheBookWindowIsMadeOnFirstUse) {
   f->OpenFileItem((home_ / "a.html").string(), true, -1, 0, false, true);
   ASSERT_TRUE(f->IsLaidOut());
   EXPECT_EQ(f->book()->widget(), nullptr);
-  EXPECT_EQ(f->linkList(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(f->session().LinkList, (std::vector<int>{0, 1}));
   EXPECT_FALSE(f->book()->isVisible());
   f->actions().at("ActionBook").run(nullptr);
   ASSERT_NE(f->book()->widget(), nullptr);
@@ -283,8 +283,8 @@ TEST_F(MainWindow, TheFirstRecentItemShowsTheEntryAndReloadKeepsItsCaption) {
     ini << "[RecentFiles]\nfile0=" << (home_ / "name.txt").string() << "\ntype0=0\nrate0=0\n";
   }
   auto f = Make();
-  ASSERT_EQ(f->recentFiles().size(), 1u);
-  EXPECT_EQ(f->mainMenu().recent[0]->text().toStdString(), RecentCaption(*f->recentFiles()[0], 0));
+  ASSERT_EQ(f->session().RecentFiles.size(), 1u);
+  EXPECT_EQ(f->mainMenu().recent[0]->text().toStdString(), RecentCaption(*f->session().RecentFiles[0], 0));
   EXPECT_EQ(f->mainMenu().recent[0]->text().left(3), QStringLiteral("&0 "));
   EXPECT_EQ(f->actions().at("ActionFileRecent0").caption, "再読込(&R)");
 }
@@ -296,7 +296,7 @@ TEST_F(MainWindow, ReloadKeepsTheViewAndTheHistoryEntryIsNotTouchedDuringTheOpen
   ASSERT_TRUE(f->IsLaidOut());
   f->ActionFileRecent0Execute();
   EXPECT_TRUE(f->IsLaidOut());
-  EXPECT_EQ(f->recentFiles().size(), 1u);
+  EXPECT_EQ(f->session().RecentFiles.size(), 1u);
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[a.txt] - yomira"));
 }
 

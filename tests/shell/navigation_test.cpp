@@ -166,7 +166,7 @@ TEST_F(Navigation, PageActions) {
     EXPECT_EQ(f->child<QLabel>("LabelPage")->text(), QString("%1 / %2").arg(c.to).arg(views));
     EXPECT_EQ(f->child<PageSlider>("UxTrackBarPage")->value(), views - c.to);
     // The reading position saved at exit follows the move.
-    EXPECT_EQ(f->recentFiles().front()->Rate, (c.to - 1) * 10000 / views);
+    EXPECT_EQ(f->session().RecentFiles.front()->Rate, (c.to - 1) * 10000 / views);
   }
 }
 
@@ -463,7 +463,7 @@ TEST_F(Navigation, NextAndPreviousFileOfTheFolder) {
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[c.txt] - yomira"));
   EXPECT_EQ(f->session().CurrentView(), 6);
   std::vector<std::string> listed;
-  for (const auto& e : f->fileList()) listed.push_back(fs::path(e->Path).filename().string());
+  for (const auto& e : f->session().FileList) listed.push_back(fs::path(e->Path).filename().string());
   EXPECT_EQ(listed, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
 
   // At the end of the list, and at its start, nothing opens.

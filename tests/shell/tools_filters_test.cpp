@@ -161,7 +161,7 @@ TEST_F(ToolsFilters, FilterEntriesAreRadioItemsThatShowTheActiveFilter) {
   for (const Case& c : {Case{-1, -1, {false, false, false}}, Case{1, 1, {false, true, false}},
                         Case{1, -2, {false, false, false}}, Case{0, 0, {true, false, false}}}) {
     if (c.choose >= 0) f_->FilterActionExecute(c.choose);
-    ASSERT_EQ(f_->activeFilter(), c.active);
+    ASSERT_EQ(f_->session().ActiveFilter, c.active);
     f_->BuildFilterActions();
     for (int i = 0; i < 3; ++i) {
       QAction* item = Item("MenuFilters" + std::to_string(i));
@@ -231,7 +231,7 @@ TEST_F(ToolsFilters, LaunchingATool) {
 
 TEST_F(ToolsFilters, AToolOnAWebDocumentGetsItsUrl) {
   Show(20);
-  const std::string cache = f_->recentFiles().front()->Path;
+  const std::string cache = f_->session().RecentFiles.front()->Path;
   test::EditSettings(*f_, [](SettingsModel& m) {
     m.history.front()->Kind = fkWeb;
     m.history.front()->Href = "https://example.org/a%20b.html";
@@ -257,10 +257,10 @@ TEST_F(ToolsFilters, ChoosingAFilterInTheMenuReopensTheDocumentAtItsPlace) {
   const std::vector<std::string> plain = f_->session().state().sourceLines;
   SetFilters({Tool("展開", "/bin/cat", "%F"), Tool("逆順", "/usr/bin/tac", "%F")});
   f_->BuildFilterActions();
-  ASSERT_EQ(f_->activeFilter(), -1);
+  ASSERT_EQ(f_->session().ActiveFilter, -1);
 
   Item("MenuFilters1")->trigger();
-  EXPECT_EQ(f_->activeFilter(), 1);
+  EXPECT_EQ(f_->session().ActiveFilter, 1);
   EXPECT_EQ(f_->session().state().sourceLines, std::vector<std::string>(plain.rbegin(), plain.rend()));
   EXPECT_EQ(f_->session().CurrentView(), 3);  // the position is kept
   EXPECT_TRUE(Item("MenuFilters1")->isChecked());
@@ -268,7 +268,7 @@ TEST_F(ToolsFilters, ChoosingAFilterInTheMenuReopensTheDocumentAtItsPlace) {
 
   // The checked filter again: read without a filter.
   Item("MenuFilters1")->trigger();
-  EXPECT_EQ(f_->activeFilter(), -2);
+  EXPECT_EQ(f_->session().ActiveFilter, -2);
   EXPECT_EQ(f_->session().state().sourceLines, plain);
   EXPECT_EQ(f_->session().CurrentView(), 3);
   for (const char* name : {"MenuFilters0", "MenuFilters1", "MenuFilters2"}) EXPECT_FALSE(Item(name)->isChecked()) << name;
@@ -280,13 +280,13 @@ TEST_F(ToolsFilters, AFilterChosenForAVanishedFileChangesNothing) {
   SetFilters({Tool("a", "/bin/cat", "%F"), Tool("b", "/usr/bin/tac", "%F")});
   f_->BuildFilterActions();
   Item("MenuFilters1")->trigger();
-  ASSERT_EQ(f_->activeFilter(), 1);
+  ASSERT_EQ(f_->session().ActiveFilter, 1);
   const std::vector<std::string> lines = f_->session().state().sourceLines;
   fs::remove(doc);
   // Qt moves the radio check on the click; the menu must come back to the active filter.
   Item("MenuFilters0")->trigger();
   EXPECT_EQ(env_.messages, std::vector<std::string>{"[ " + doc + " ]\nファイルがありません。"});
-  EXPECT_EQ(f_->activeFilter(), 1);
+  EXPECT_EQ(f_->session().ActiveFilter, 1);
   EXPECT_EQ(f_->session().state().sourceLines, lines);
   EXPECT_TRUE(Item("MenuFilters1")->isChecked());
   EXPECT_FALSE(Item("MenuFilters0")->isChecked());
@@ -298,7 +298,7 @@ TEST_F(ToolsFilters, AFilterThatFailsLeavesTheCheckWhereItWas) {
   f_->BuildFilterActions();
   Item("MenuFilters0")->trigger();
   EXPECT_EQ(env_.messages.front(), "Error CreateProcess");
-  EXPECT_EQ(f_->activeFilter(), -1);
+  EXPECT_EQ(f_->session().ActiveFilter, -1);
   EXPECT_FALSE(Item("MenuFilters0")->isChecked());
 }
 
@@ -314,7 +314,7 @@ TEST_F(ToolsFilters, FiltersComeFromTheSettingsFileAndOpenByExtension) {
   std::ofstream(p) << "one\ntwo\n";
   f_->OpenFileItem(p.string(), true, -1, 0, false, true);
   EXPECT_EQ(f_->session().state().sourceLines, (std::vector<std::string>{"two", "one"}));
-  EXPECT_EQ(f_->activeFilter(), 0);
+  EXPECT_EQ(f_->session().ActiveFilter, 0);
   EXPECT_TRUE(Item("MenuFilters0")->isChecked());
 }
 
@@ -327,11 +327,11 @@ TEST_F(ToolsFilters, AnHtmlPageThroughAFilterListsThePageLinks) {
   f_->session().option().ParseHTML = 0;  // a filter is chosen by extension only when the page is not parsed
   f_->OpenFileItem(page.string(), true, -1, 0, false, true);
   ASSERT_TRUE(f_->IsLaidOut());
-  EXPECT_EQ(f_->activeFilter(), 0);
+  EXPECT_EQ(f_->session().ActiveFilter, 0);
   EXPECT_EQ(f_->session().state().sourceLines, (std::vector<std::string>{"1", "2"}));
-  ASSERT_EQ(f_->pageLinks().size(), 2u);
-  EXPECT_EQ(f_->pageLinks()[0]->GetLocation(), (home_ / "one.html").string());
-  EXPECT_EQ(f_->pageLinks()[1]->GetLocation(), (home_ / "two.html").string());
+  ASSERT_EQ(f_->session().PageLinks.size(), 2u);
+  EXPECT_EQ(f_->session().PageLinks[0]->GetLocation(), (home_ / "one.html").string());
+  EXPECT_EQ(f_->session().PageLinks[1]->GetLocation(), (home_ / "two.html").string());
 }
 
 // The values from the view's first display line.
