@@ -137,7 +137,86 @@ fresh_novel && {
   done
 }
 
-# 11. The turn sound: many quick turns with a sound, then a sound that is missing. SDL2 is
+# 11. Reopening shows the view it was left at, every time: 37 full views record truncated
+# positions, and taking the view back from one with the same truncation fell a view short.
+# label NAME: the page label of the window, cut out of it.
+label() {
+  import -window "$Y_WIN" "$E2E_TMP/win.png" 2>/dev/null
+  convert "$E2E_TMP/win.png" -crop 90x18+8+521 +repage "$E2E_TMP/$1.png" 2>/dev/null
+}
+# same_label A B: 1 when the two cut-outs are alike pixel for pixel.
+same_label() {
+  local d
+  d=$(compare -metric AE "$E2E_TMP/$1.png" "$E2E_TMP/$2.png" null: 2>&1)
+  [ "$d" = 0 ] && echo 1 || echo 0
+}
+reopen_doc() {
+  y_start "$docs/$1" || { fail "start $1" "no window"; return 1; }
+  wait_title "[$(basename "$1")] - yomira" || fail "start $1" "title $(y_title)"
+  sleep 0.3
+}
+rm -f "$YOMIRA_HOME/yomira.ini" "$YOMIRA_HOME/yomira_key.ini"
+reopen_doc reopen/p592.txt && {
+  label view1
+  xdotool key --delay 40 $(printf 'Left %.0s' $(seq 1 19))
+  sleep 0.5
+  label view20
+  expect "reopen: the label is cut out" 0 "$(same_label view1 view20)"
+  rate "view 20 of 37" 5135
+  for n in 1 2 3; do
+    reopen_doc reopen/p592.txt && {
+      label "again$n"
+      expect "reopen $n: the label of view 20" 1 "$(same_label view20 "again$n")"
+      rate "reopen $n" 5135
+    }
+  done
+}
+
+# 12. A blank view (the page a page break leaves before an illustration): two pages a view
+# in the settings dialog show the view holding the illustration, and reopening keeps it.
+# blue: pixels of the illustration's colour in the window.
+blue() {
+  import -window "$Y_WIN" "$E2E_TMP/win.png" 2>/dev/null
+  convert "$E2E_TMP/win.png" -fill black -fuzz 12% +opaque '#3060c0' -fill white -opaque '#3060c0' \
+    -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+rm -f "$YOMIRA_HOME/yomira.ini" "$YOMIRA_HOME/yomira_key.ini"
+reopen_doc blank/pagebreak.txt && {
+  y_key Left Left Left
+  sleep 0.3
+  expect "blank view: no ink" 0 "$(y_ink 10 10 470 500)"
+  y_key F9
+  if dlg=$(wait_window "^設定$"); then
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    sleep 0.3
+    # 頁数 stands at 76,172 in the dialog.
+    IFS=, read -r dx dy <<<"$(xdotool getwindowgeometry "$dlg" | awk '/Position:/ {print $2}')"
+    xdotool mousemove $((dx + 76)) $((dy + 172)) click 1
+    sleep 0.3
+    y_key ctrl+a
+    xdotool type --delay 50 2
+    y_key alt+o
+    sleep 0.5
+    y_focus
+    y_shot nav-blank-two-pages
+    b=$(blue)
+    [ "${b:-0}" -gt 500 ] && pass "blank view, two pages: the illustration's view" || fail "blank view, two pages" "${b:-none} blue pixels"
+    # 120 lines, 32 a view: view 3.
+    rate "blank view, two pages" 5333
+    for n in 1 2 3; do
+      reopen_doc blank/pagebreak.txt && {
+        b=$(blue)
+        [ "${b:-0}" -gt 500 ] && pass "blank view, reopen $n: the illustration" || fail "blank view, reopen $n" "${b:-none} blue pixels"
+        rate "blank view, reopen $n" 5333
+      }
+    done
+  else
+    fail "blank view: settings dialog" "no window 設定"
+    quit "blank view"
+  fi
+}
+
+# 13. The turn sound: many quick turns with a sound, then a sound that is missing. SDL2 is
 # mapped by the first turn's sound, not before the first page; libcurl never.
 mapped() { grep -c "/$1" "/proc/$Y_PID/maps" 2>/dev/null || true; }
 sound_run() {

@@ -31,3 +31,15 @@ printf '猫［＃注記一］がいる。\r\n犬がいて［＃注記二］吠�
 # its code page chosen.
 mkdir -p "$dir/utf7"
 iconv -f CP932 -t UTF-7 "$root/resources/sample/rashomon.txt" >"$dir/utf7/r7.txt"
+# A page break before an illustration, in a folder of its own: at 16 lines a view the
+# blank line after the break has view 4 to itself, the picture view 5.
+mkdir -p "$dir/blank"
+cp "$root/tests/data/html/fig1.png" "$dir/blank/fig1.png"
+{
+  for n in $(seq 1 40); do line "$n"; done
+  printf '［＃改ページ］\r\n\r\n［＃挿絵（fig1.png）入る］\r\n'
+  for n in $(seq 41 80); do line "$n"; done
+} | iconv -f UTF-8 -t CP932 >"$dir/blank/pagebreak.txt"
+# 592 lines, 37 full views of 16: every view but the first records a truncated position.
+mkdir -p "$dir/reopen"
+{ for n in $(seq 1 592); do line "$n"; done; } | iconv -f UTF-8 -t CP932 >"$dir/reopen/p592.txt"
