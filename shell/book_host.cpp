@@ -19,9 +19,9 @@ class MainBookHost : public BookHost {
   bool LaidOut() override { return f_.session_.state().laidOut; }
   void SetPendingRate(int rate) override { f_.session_.SetPendingRate(rate); }
   int ActiveFilter() override { return f_.session_.ActiveFilter; }
-  QRect BookRect() override { return f_.BookRect; }
-  void SetBookRect(const QRect& rect) override { f_.BookRect = rect; }
-  bool BookRectSaved() override { return f_.BookRectSaved; }
+  QRect BookRect() override { return f_.session_.BookRect; }
+  void SetBookRect(const QRect& rect) override { f_.session_.BookRect = rect; }
+  bool BookRectSaved() override { return f_.session_.BookRectSaved; }
   QWidget* MainWindow() override { return &f_; }
   std::string DataFolder() override { return f_.dataFolder(); }
   ShellEnv& Env() override { return f_.env(); }

@@ -305,13 +305,13 @@ bool TForm1::FormCreate() {
 }
 
 void TForm1::ApplySettings(const SettingsModel& m) {
-  NormalPos = QPoint(m.mainPos.x, m.mainPos.y);
-  move(NormalPos);
+  session_.NormalPos = QPoint(m.mainPos.x, m.mainPos.y);
+  move(session_.NormalPos);
   StyleName = m.styleName;
-  BookRect = QRect(m.bookRect.x, m.bookRect.y, m.bookRect.w, m.bookRect.h);
-  BookRectSaved = m.bookRectSaved;
-  DialogRect = QRect(m.dialogRect.x, m.dialogRect.y, m.dialogRect.w, m.dialogRect.h);
-  OptionWindowPos = QPoint(m.optionWindowPos.x, m.optionWindowPos.y);
+  session_.BookRect = QRect(m.bookRect.x, m.bookRect.y, m.bookRect.w, m.bookRect.h);
+  session_.BookRectSaved = m.bookRectSaved;
+  session_.DialogRect = QRect(m.dialogRect.x, m.dialogRect.y, m.dialogRect.w, m.dialogRect.h);
+  session_.OptionWindowPos = QPoint(m.optionWindowPos.x, m.optionWindowPos.y);
   // The file does not keep the link list's hold.
   const bool hold = session_.options.linkListHold;
   session_.options = m.readerOptions;
@@ -327,11 +327,11 @@ void TForm1::ApplySettings(const SettingsModel& m) {
 
 SettingsModel TForm1::CollectSettings() const {
   SettingsModel m = SettingsModel::Initial();
-  m.mainPos = {NormalPos.x(), NormalPos.y()};
+  m.mainPos = {session_.NormalPos.x(), session_.NormalPos.y()};
   m.styleName = StyleName;
-  m.bookRect = {BookRect.x(), BookRect.y(), BookRect.width(), BookRect.height()};
-  m.dialogRect = {DialogRect.x(), DialogRect.y(), DialogRect.width(), DialogRect.height()};
-  m.optionWindowPos = {OptionWindowPos.x(), OptionWindowPos.y()};
+  m.bookRect = {session_.BookRect.x(), session_.BookRect.y(), session_.BookRect.width(), session_.BookRect.height()};
+  m.dialogRect = {session_.DialogRect.x(), session_.DialogRect.y(), session_.DialogRect.width(), session_.DialogRect.height()};
+  m.optionWindowPos = {session_.OptionWindowPos.x(), session_.OptionWindowPos.y()};
   m.readerOptions = session_.options;
   m.readerOptions.linkListHold = false;
   for (const auto& e : session_.RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
@@ -415,7 +415,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::WriteSettingsNow() {
-  if (!IsFullScreen()) NormalPos = pos();
+  if (!IsFullScreen()) session_.NormalPos = pos();
   // Both files are attempted and what failed is said; a close goes on all the same.
   std::vector<std::string> messages;
   guarded([&] { messages = store_->save(CollectSettings()); });

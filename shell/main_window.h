@@ -131,12 +131,8 @@ class TForm1 : public QWidget,
   const std::string& turnSound() const { return TurnSound; }  // the loaded sound file's bytes
   const std::string& styleName() const { return StyleName; }
   const std::vector<std::string>& styleNames() const { return StyleNames; }
-  QRect dialogRect() const { return DialogRect; }
   const QImage& sliderSkin() const { return SliderBitmap; }
-  // The page turn: its kind, its frame counter and its frame count; whether it runs.
-  int turnKind() const { return TurnKind; }
-  int turnStep() const { return TurnStep; }
-  int turnFrames() const { return TurnFrames; }
+  // Whether the page turn's timer runs.
   bool turnRunning() const;
 
   // Makes a settings model live as the start-up load does: the window places, the checks, the
@@ -498,20 +494,13 @@ class TForm1 : public QWidget,
   // --- fields (what the program owns) ---
   // The reader's state; the window shows it.
   ReaderSession session_;
-  int TurnKind = 0;
-  int TurnFrames = 0;
   int HintWidth = 0;
   TParamOption StartParams;
   std::vector<std::string> StyleNames;
-  QPoint NormalPos;
   std::string TurnSound;
   QImage SliderBitmap;
   bool FillingDialog = false;
   std::string StyleName;
-  QPoint OptionWindowPos;
-  QRect DialogRect;  // left, top, right, bottom kept as x, y, width = right, height = bottom
-  QRect BookRect;
-  bool BookRectSaved = false;  // BookRect came from the settings file
   // Empties LinkList before PageLinks, so nothing refers to a freed entry, then lets the
   // book window repaint its list.
   void ClearPageLinks() {
@@ -522,7 +511,6 @@ class TForm1 : public QWidget,
   TOpenDialogEx* OpenDialogExText = nullptr;
   // The page-turn timer: single-shot, 10 ms, restarted by each tick that is not the last.
   QTimer* TimerAnimate = nullptr;
-  int TurnStep = 0;  // the frame counter of the running turn
   // Annotation notes and the resize preview.
   HintWindow* HintWindow_ = nullptr;
   // Single-shot, restarted by each step of a drag.

@@ -184,13 +184,13 @@ void TForm1::PlayTurnSound() {
 
 void TForm1::StartPageTurn(int kind) {
   TimerAnimate->stop();
-  TurnFrames = session_.option().GetAnimationFrames();
+  session_.TurnFrames = session_.option().GetAnimationFrames();
   const QImage& page = renderer_->Bitmaps().PageBitmap;
   QImage& prev = renderer_->Bitmaps().PrevPageBitmap;
   QImage& shown = ImageView_->picture();
   auto showNow = [&] {
     prev = QImage();
-    TurnStep = 0;
+    session_.TurnStep = 0;
     // Copied into the picture's own pixels: sharing them with the page bitmap would make
     // the next drawing allocate and copy a whole view.
     ImageView_->update(DrawTurnStep(kTurnNone, 0, 0, shown, page, prev).dirty);
@@ -211,8 +211,8 @@ void TForm1::StartPageTurn(int kind) {
   } else {
     return;
   }
-  TurnKind = kind;
-  TurnStep = 0;
+  session_.TurnKind = kind;
+  session_.TurnStep = 0;
   // Frame 0 now, painted inside the page action; the timer paces the frames after it.
   DrawTurnFrame(true);
 }
@@ -221,19 +221,19 @@ void TForm1::TimerAnimateTimer() { DrawTurnFrame(false); }
 
 void TForm1::DrawTurnFrame(bool paintNow) {
   TimerAnimate->stop();
-  if (TurnStep < 0) return;
+  if (session_.TurnStep < 0) return;
   QImage& prev = renderer_->Bitmaps().PrevPageBitmap;
   // The last step copies the whole new page, so the end state is exact whatever the width.
   const TurnStepResult r =
-      DrawTurnStep(TurnKind, TurnStep, TurnFrames, ImageView_->picture(), renderer_->Bitmaps().PageBitmap, prev);
+      DrawTurnStep(session_.TurnKind, session_.TurnStep, session_.TurnFrames, ImageView_->picture(), renderer_->Bitmaps().PageBitmap, prev);
   if (paintNow) ImageView_->repaint(r.dirty);
   else ImageView_->update(r.dirty);
   if (r.ended) {
     prev = QImage();
-    TurnStep = 0;
+    session_.TurnStep = 0;
     return;
   }
-  ++TurnStep;
+  ++session_.TurnStep;
   TimerAnimate->start();
 }
 

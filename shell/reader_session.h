@@ -1,10 +1,13 @@
 // The reader's state without its widgets: the engine state (option record, document and
 // display lines, the view shown), the moves allowed from it, the place of the text kept
 // across relayouts, the options shown as check marks, the reading lists, the tools and
-// filters, the document's code page and flags, full screen and the once-per-window flags
-// of the start-up. The session owns it; the main window shows it and forwards its input
+// filters, the document's code page and flags, the page turn's state, the window places,
+// full screen and the once-per-window flags of the start-up. The session owns it; the main window shows it and forwards its input
 // here.
 #pragma once
+
+#include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <optional>
@@ -87,6 +90,19 @@ class ReaderSession {
   int DocumentCodePage = 0;
   bool HtmlImported = false;
   bool Loading = false;
+  // The page turn: its kind (0 none, 1 forward, 2 back), its frame counter and its frame
+  // count.
+  int TurnKind = 0;
+  int TurnStep = 0;
+  int TurnFrames = 0;
+  // The window places the settings file keeps: the main window's (before full screen), the
+  // open dialogs' (left, top, right, bottom kept as x, y, width, height), the settings
+  // dialog's and the book window's, with whether that one came from the file.
+  QPoint NormalPos;
+  QRect DialogRect;
+  QPoint OptionWindowPos;
+  QRect BookRect;
+  bool BookRectSaved = false;
   bool fullScreen = false;
   // Once per window: the command line handled, favorite.dat read, the dialog place restored.
   bool startupArgumentsDone = false;

@@ -92,7 +92,7 @@ class SetupDialog final : public SetupDialogPort, public SetupDialogHost {
       return false;
     return f_.SaveStyle(name, values);
   }
-  QPoint& optionWindowPos() override { return f_.OptionWindowPos; }
+  QPoint& optionWindowPos() override { return f_.session_.OptionWindowPos; }
   void restoreDialogRect(QWidget* dialog) override { f_.RestoreDialogRect(dialog); }
   void saveDialogRect(QWidget* dialog) override { f_.SaveDialogRect(dialog); }
   ShellEnv& env() override { return f_.env(); }

@@ -53,7 +53,7 @@ void TForm1::ActionOptionFullScreenExecute(QObject*) {
   menu_.mirrorAll();
   hideHint();
   if (session_.fullScreen) {
-    NormalPos = pos();
+    session_.NormalPos = pos();
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = s ? s->geometry() : QRect(0, 0, 1280, 1024);
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -65,7 +65,7 @@ void TForm1::ActionOptionFullScreenExecute(QObject*) {
     // The frame comes back before the client is sized.
     setWindowFlag(Qt::FramelessWindowHint, false);
     resize(PanelBase->size());
-    move(ClampToVisibleScreen(QRect(NormalPos, frameGeometry().size())).topLeft());
+    move(ClampToVisibleScreen(QRect(session_.NormalPos, frameGeometry().size())).topLeft());
   }
   show();
   // A window mapped again gets the keyboard only when given it (no window manager), and Qt,

@@ -112,7 +112,7 @@ constexpr int kNow = 0;    // the view shown at once
 // The turn an action started: its kind while the timer runs, kNow when the view changed
 // without one, kNone otherwise.
 int StartedKind(TForm1& f, int viewBefore) {
-  if (f.turnRunning()) return f.turnKind();
+  if (f.turnRunning()) return f.session().TurnKind;
   return f.session().CurrentView() != viewBefore ? kNow : kNone;
 }
 
@@ -316,10 +316,10 @@ TEST_F(Navigation, TheDriverEndsOnTheWholeNewPageForEveryKindQualityAndWidth) {
         f->StartPageTurn(kind == kTurnNext || kind == kTurnSpreadNext ? 1 : 2);
         // Frame 0 is drawn at once; the timer paces the rest.
         ASSERT_TRUE(f->turnRunning());
-        EXPECT_EQ(f->turnStep(), 1);
+        EXPECT_EQ(f->session().TurnStep, 1);
         EXPECT_NE(f->child<ImageView>("ImageView")->picture(), old);
-        EXPECT_EQ(f->turnKind(), kind);
-        EXPECT_EQ(f->turnFrames(), frames[qi]);
+        EXPECT_EQ(f->session().TurnKind, kind);
+        EXPECT_EQ(f->session().TurnFrames, frames[qi]);
         EXPECT_EQ(f->child<QTimer>("TimerAnimate")->interval(), 10);
         EXPECT_TRUE(f->child<QTimer>("TimerAnimate")->isSingleShot());
         EXPECT_EQ(f->child<QTimer>("TimerAnimate")->timerType(), Qt::PreciseTimer);
@@ -327,7 +327,7 @@ TEST_F(Navigation, TheDriverEndsOnTheWholeNewPageForEveryKindQualityAndWidth) {
         EXPECT_EQ(Finish(*f), kind <= kTurnBack ? n : 2 * n + 1);
         EXPECT_EQ(f->child<ImageView>("ImageView")->picture(), f->renderer().Bitmaps().PageBitmap);
         EXPECT_TRUE(f->renderer().Bitmaps().PrevPageBitmap.isNull());
-        EXPECT_EQ(f->turnStep(), 0);
+        EXPECT_EQ(f->session().TurnStep, 0);
       }
     }
   }
@@ -365,11 +365,11 @@ TEST_F(Navigation, APageActionDuringATurnRestartsWithTheHalfDrawnPictureAsTheOld
   Goto(*f, 5);
   f->actions().at("ActionPageBack").run(nullptr);  // frame 0
   f->TimerAnimateTimer();
-  ASSERT_EQ(f->turnStep(), 2);
+  ASSERT_EQ(f->session().TurnStep, 2);
   const QImage halfDrawn = f->child<ImageView>("ImageView")->picture().copy();
   f->actions().at("ActionPageBack").run(nullptr);
   EXPECT_EQ(f->session().CurrentView(), 3);
-  EXPECT_EQ(f->turnStep(), 1);  // restarted: frame 0 drawn again
+  EXPECT_EQ(f->session().TurnStep, 1);  // restarted: frame 0 drawn again
   EXPECT_TRUE(f->turnRunning());
   EXPECT_EQ(f->renderer().Bitmaps().PrevPageBitmap, halfDrawn);
   EXPECT_EQ(env_.plays, 2);
