@@ -129,7 +129,7 @@ TForm1::TForm1(Setup setup)
   sources_ = std::make_unique<DocumentSources>(
       SourcesFields{state.sourceLines, session_.RecentFiles, session_.Filters, session_.ActiveFilter,
                     state.pendingRate, session_.DocumentCodePage, session_.HtmlImported, state.laidOut,
-                    state.documentLoaded, session_.Loading, StartParams, state.option},
+                    state.documentLoaded, session_.Loading, session_.StartParams, state.option},
       static_cast<SourcesHost&>(*this));
   sources_->RunFilter = MakeFilterRunner();
   CreateWebFetch();
@@ -307,7 +307,7 @@ bool TForm1::FormCreate() {
 void TForm1::ApplySettings(const SettingsModel& m) {
   session_.NormalPos = QPoint(m.mainPos.x, m.mainPos.y);
   move(session_.NormalPos);
-  StyleName = m.styleName;
+  session_.StyleName = m.styleName;
   session_.BookRect = QRect(m.bookRect.x, m.bookRect.y, m.bookRect.w, m.bookRect.h);
   session_.BookRectSaved = m.bookRectSaved;
   session_.DialogRect = QRect(m.dialogRect.x, m.dialogRect.y, m.dialogRect.w, m.dialogRect.h);
@@ -328,7 +328,7 @@ void TForm1::ApplySettings(const SettingsModel& m) {
 SettingsModel TForm1::CollectSettings() const {
   SettingsModel m = SettingsModel::Initial();
   m.mainPos = {session_.NormalPos.x(), session_.NormalPos.y()};
-  m.styleName = StyleName;
+  m.styleName = session_.StyleName;
   m.bookRect = {session_.BookRect.x(), session_.BookRect.y(), session_.BookRect.width(), session_.BookRect.height()};
   m.dialogRect = {session_.DialogRect.x(), session_.DialogRect.y(), session_.DialogRect.width(), session_.DialogRect.height()};
   m.optionWindowPos = {session_.OptionWindowPos.x(), session_.OptionWindowPos.y()};
@@ -518,9 +518,9 @@ void TForm1::ActionFileRecent0Execute() {
   if (book_ && book_->isVisible()) book_->tabControlBookChange();
 }
 
-void TForm1::ResetStartParams() { StartParams.Reset(); }
-int TForm1::StartFilter() const { return StartParams.StartFilter; }
-int TForm1::StartCharCode() const { return StartParams.StartCharCode; }
+void TForm1::ResetStartParams() { session_.StartParams.Reset(); }
+int TForm1::StartFilter() const { return session_.StartParams.StartFilter; }
+int TForm1::StartCharCode() const { return session_.StartParams.StartCharCode; }
 bool TForm1::ReopenAtStart() const { return session_.options.restart; }
 
 void TForm1::OpenFileItem(const std::string& path, bool force, int filter, int charCode, bool keepBookSel,
@@ -648,7 +648,7 @@ void TForm1::showTitle(const std::string& titleUtf8) { setWindowTitle(Q(MainCapt
 
 void TForm1::ApplyParamPosition(int& currentPage) {
   sources_->ApplyParamPosition(currentPage, session_.state().displayLines);
-  StartParams.Reset();
+  session_.StartParams.Reset();
 }
 
 QImage TForm1::loadPicture(const std::string& pathUtf8) {

@@ -129,7 +129,6 @@ class TForm1 : public QWidget,
   // True while the settings dialog is being filled (its change signals are not the user's).
   bool fillingDialog() const { return FillingDialog; }
   const std::string& turnSound() const { return TurnSound; }  // the loaded sound file's bytes
-  const std::string& styleName() const { return StyleName; }
   const std::vector<std::string>& styleNames() const { return StyleNames; }
   const QImage& sliderSkin() const { return SliderBitmap; }
   // Whether the page turn's timer runs.
@@ -495,12 +494,10 @@ class TForm1 : public QWidget,
   // The reader's state; the window shows it.
   ReaderSession session_;
   int HintWidth = 0;
-  TParamOption StartParams;
   std::vector<std::string> StyleNames;
   std::string TurnSound;
   QImage SliderBitmap;
   bool FillingDialog = false;
-  std::string StyleName;
   // Empties LinkList before PageLinks, so nothing refers to a freed entry, then lets the
   // book window repaint its list.
   void ClearPageLinks() {

@@ -25,7 +25,7 @@ void TForm1::ShowOptionInDialog(const TYomiraOption& record, const std::string* 
   SetupDialogPort& port = setupDialog();
   // Set for the whole fill and cleared however it ends.
   FlagGuard filling(FillingDialog);
-  SetupValues v = ShowValuesInPort(record, styleName ? *styleName : StyleName, port);
+  SetupValues v = ShowValuesInPort(record, styleName ? *styleName : session_.StyleName, port);
   port.setValues(v);
   UpdateSetupDependentControls();
   setupShown_ = std::move(v);
@@ -36,7 +36,7 @@ void TForm1::ApplySetupDialog(TYomiraOption& record) {
   // Nothing was ever shown: there is nothing to read back.
   if (!setupFilled_) return;
   const SetupValues values = setupDialog().values();
-  StyleName = values.styleText;
+  session_.StyleName = values.styleText;
   BuildStyleMenu();
   const std::vector<std::string> messages = ReadValues(values, setupShown_, record);
   record.Validate();

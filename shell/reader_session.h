@@ -2,8 +2,8 @@
 // display lines, the view shown), the moves allowed from it, the place of the text kept
 // across relayouts, the options shown as check marks, the reading lists, the tools and
 // filters, the document's code page and flags, the page turn's state, the window places,
-// full screen and the once-per-window flags of the start-up. The session owns it; the main window shows it and forwards its input
-// here.
+// the style name, the start parameters, full screen and the once-per-window flags of the
+// start-up. The session owns it; the main window shows it and forwards its input here.
 #pragma once
 
 #include <QPoint>
@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/source_place.h"
 #include "sources/file_item.h"
+#include "sources/start_params.h"
 #include "sources/tool_item.h"
 #include "ui/reader_options.h"
 
@@ -103,6 +104,11 @@ class ReaderSession {
   QPoint OptionWindowPos;
   QRect BookRect;
   bool BookRectSaved = false;
+  // The style the settings file names (UTF-8).
+  std::string StyleName;
+  // The start parameters of the command line or a forwarded start, until a layout takes
+  // their position.
+  TParamOption StartParams;
   bool fullScreen = false;
   // Once per window: the command line handled, favorite.dat read, the dialog place restored.
   bool startupArgumentsDone = false;

@@ -96,7 +96,7 @@ void TForm1::BuildStyleMenu() {
     QString name = QString::fromStdString(StyleNames[i]);
     name.replace(QLatin1Char('&'), QStringLiteral("&&"));
     item->setText(QStringLiteral("&%1\t").arg(i) + name);
-    item->setChecked(StyleNames[i] == StyleName);
+    item->setChecked(StyleNames[i] == session_.StyleName);
     item->setVisible(true);
   }
 }
@@ -109,7 +109,7 @@ void TForm1::ApplyStyleIndex(int index) {
   const std::string name = StyleNames[static_cast<size_t>(index)];
   TYomiraOption record;
   if (!LoadStyle(name, record)) return;  // the live options and the view stay
-  StyleName = name;
+  session_.StyleName = name;
   BuildStyleMenu();
   session_.option().Assign(record);
   SyncTextReviseMenu(session_.option());

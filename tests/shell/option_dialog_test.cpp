@@ -135,10 +135,10 @@ TEST_F(OptionDialog, TheStyleBoxShowsTheNameGivenAndApplyTakesIt) {
   const std::string previewed = "preview";
   form_->ShowOptionInDialog(form_->session().option(), &previewed);
   EXPECT_EQ(port_->values().styleText, "preview");
-  EXPECT_EQ(form_->styleName(), "live");
+  EXPECT_EQ(form_->session().StyleName, "live");
   edits().styleText = "新しいスタイル";
   form_->ApplySetupDialog(form_->session().option());
-  EXPECT_EQ(form_->styleName(), "新しいスタイル");
+  EXPECT_EQ(form_->session().StyleName, "新しいスタイル");
 }
 
 TEST_F(OptionDialog, TextsCp932CannotHoldAreReportedInOneBox) {

@@ -188,19 +188,19 @@ TEST_F(Styles, ApplyingAStyleByPlaceOrName) {
   Start();
   form_->session().option().Page = 2;
   form_->ApplyStyleName("NIGHT");
-  EXPECT_EQ(form_->styleName(), "Night");
+  EXPECT_EQ(form_->session().StyleName, "Night");
   EXPECT_EQ(form_->session().option().f_size, 20);
   EXPECT_EQ(form_->session().option().Page, 1);
   EXPECT_FALSE(form_->actions().at("ActionStyleTextReviseUseAozora").checked);
 
   form_->ApplyStyleIndex(5);
-  EXPECT_EQ(form_->styleName(), "Night");
+  EXPECT_EQ(form_->session().StyleName, "Night");
 
   fs::remove(home_ / "Style" / "day.ini");
   form_->session().option().Page = 2;
   form_->ApplyStyleIndex(0);
   EXPECT_EQ(form_->session().option().Page, 2);
-  EXPECT_EQ(form_->styleName(), "Night");
+  EXPECT_EQ(form_->session().StyleName, "Night");
   EXPECT_EQ(env_.messages.back(), "スタイルファイルが見つかりませんでした。");
   EXPECT_EQ(form_->styleNames(), std::vector<std::string>{"Night"});
 }
