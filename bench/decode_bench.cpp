@@ -1,5 +1,6 @@
-// decode_bench: DecodeText on 20 MB inputs made in memory, best of 5 runs.
-// Build in Release (build-release/) and read the figures; nothing here is asserted.
+// decode_bench: DecodeText on 20 MB inputs made in memory, best of 5 runs; and texts full of
+// characters cp932 lacks (Hangul, emoji), whose first run also fills the table of cp932
+// forms. Build in Release (build-release/) and read the figures; nothing here is asserted.
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/text/iconv_convert.h"
+#include "platform/text/utf8.h"
 #include "sources/codepage.h"
 
 namespace {
@@ -31,7 +33,7 @@ std::string Input(const char* to, const std::string& line) {
 }
 
 void Measure(const char* name, const std::string& data, int charCode) {
-  double best = 1e30;
+  double best = 1e30, first = 0;
   size_t lines = 0;
   int cp = 0;
   for (int run = 0; run < 5; ++run) {
@@ -39,16 +41,36 @@ void Measure(const char* name, const std::string& data, int charCode) {
     const auto t0 = std::chrono::steady_clock::now();
     cp = yomira::DecodeText(out, data, charCode);
     const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    if (run == 0) first = ms;
+    best = std::min(best, ms);
     lines = out.size();
   }
-  std::printf("%-40s %8.1f ms %8.1f MB/s  (code page %d, %zu lines, %.1f MB)\n", name, best,
-              data.size() / 1e6 / (best / 1e3), cp, lines, data.size() / 1e6);
+  std::printf("%-44s %8.1f ms (first run %8.1f ms) %8.1f MB/s  (code page %d, %zu lines, %.1f MB)\n", name, best,
+              first, data.size() / 1e6 / (best / 1e3), cp, lines, data.size() / 1e6);
+}
+
+// count characters from first on, each block of 40 ending in CR LF; the characters run
+// through [first, last] again and again, so every one of them is met.
+std::string Run(char32_t first, char32_t last, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    yomira::AppendUtf8(out, first + static_cast<char32_t>(i) % (last - first + 1));
+    if (i % 40 == 39) out += "\r\n";
+  }
+  return out;
 }
 
 }  // namespace
 
 int main() {
+  // First, while the table of cp932 forms is still empty.
+  const std::string hangul = Run(0xAC00, 0xD7A3, 200000);
+  Measure("200,000 Hangul, UTF-8 without BOM", hangul, yomira::ccAuto);
+  Measure("200,000 emoji, UTF-8 without BOM", Run(0x1F300, 0x1FAFF, 200000), yomira::ccAuto);
+  Measure("400,000 UTF-16 units of Hangul, with BOM", "\xFF\xFE" + Encode("UTF-16LE", Run(0xAC00, 0xD7A3, 400000)),
+          yomira::ccAuto);
+  Measure("200,000 Hangul, UTF-7", Encode("UTF-7", hangul), yomira::ccUtf7);
   const std::string line = "吾輩は猫である。名前はまだ無い。①〜―ｶﾅ どこで生れたかとんと見当がつかぬ。\r\n";
   const std::string jisLine = "吾輩は猫である。名前はまだ無い。〜― どこで生れたかとんと見当がつかぬ。\r\n";
   const std::string utf8 = Input("UTF-8", line);

@@ -26,8 +26,11 @@ function(yomira_add_gtest target)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
   set(_labels ${ARG_LABEL} ${ARG_EXTRA_LABELS})
+  # A parameterised row is named by its case (test::CaseName), never by GoogleTest's dump
+  # of the parameter's bytes, which differs from build to build.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES
       LABELS "${_labels}"
       TIMEOUT ${ARG_TIMEOUT}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "png/errors.h"
 #include "png/pngformat.h"
@@ -64,6 +65,14 @@ int32_t GreyColour(int v, int depth) {
 int32_t RgbColour(const uint8_t* d, int depth) {
   const int lo = depth == 16 ? 0 : 1;
   return d[lo] | d[2 + lo] << 8 | d[4 + lo] << 16;
+}
+
+// The colour a bKGD or tRNS chunk gives a grey (two bytes) or truecolour (six bytes)
+// picture; none when the chunk's size does not fit the colour type.
+std::optional<int32_t> ChunkColour(const std::vector<uint8_t>& data, int colorBase, int depth) {
+  if (colorBase == 0 && data.size() == 2) return GreyColour(BE16(data.data()), depth);
+  if (colorBase == 2 && data.size() == 6) return RgbColour(data.data(), depth);
+  return std::nullopt;
 }
 
 // 2-bit pixels to 4-bit values 0..3: one source byte gives two bytes.
@@ -314,24 +323,13 @@ void TQRNPNGReadStream::ReadPalette() {
 }
 
 void TQRNPNGReadStream::ReadBGColor() {
-  const uint8_t* d = data_.data();
-  const size_t n = data_.size();
-  const int depth = ihdrDepth_;
-  switch (colorBase_) {
-    case 0: {
-      if (n != 2) return;
-      background_ = GreyColour(BE16(d), depth);
-      break;
-    }
-    case 2:
-      if (n != 6) return;
-      background_ = RgbColour(d, depth);
-      break;
-    case 3:
-      if (n != 1) return;
-      background_ = d[0] | 0x1000000;
-      break;
-    default: return;
+  if (colorBase_ == 3) {
+    if (data_.size() != 1) return;
+    background_ = data_[0] | 0x1000000;
+  } else {
+    const std::optional<int32_t> colour = ChunkColour(data_, colorBase_, ihdrDepth_);
+    if (!colour) return;
+    background_ = *colour;
   }
   Accepted();
 }
@@ -389,31 +387,23 @@ void TQRNPNGReadStream::ReadTime() {
 }
 
 void TQRNPNGReadStream::ReadTransColor() {
-  const uint8_t* d = data_.data();
-  const size_t n = data_.size();
-  const int depth = ihdrDepth_;
-  switch (colorBase_) {
-    case 0: {
-      if (n != 2) return;
-      transKey_ = GreyColour(BE16(d), depth);
-      if (depth == 16) key16_ = true, key16Grey_ = BE16(d);
-      break;
+  if (colorBase_ == 3) {
+    // An empty table, or one before PLTE, is ignored (the original stopped the whole read).
+    const size_t count = std::min<size_t>(data_.size(), static_cast<size_t>(ColorCount));
+    if (count == 0) return;
+    std::copy_n(data_.data(), count, palAlpha_.begin());
+    transKey_ = kPaletteAlphaPending;
+  } else {
+    const std::optional<int32_t> colour = ChunkColour(data_, colorBase_, ihdrDepth_);
+    if (!colour) return;
+    transKey_ = *colour;
+    if (ihdrDepth_ == 16) {
+      // The whole samples as well, compared on all 16 bits.
+      const uint8_t* d = data_.data();
+      key16_ = true;
+      if (grey_) key16Grey_ = BE16(d);
+      else key16R_ = BE16(d), key16G_ = BE16(d + 2), key16B_ = BE16(d + 4);
     }
-    case 2: {
-      if (n != 6) return;
-      transKey_ = RgbColour(d, depth);
-      if (depth == 16) key16_ = true, key16R_ = BE16(d), key16G_ = BE16(d + 2), key16B_ = BE16(d + 4);
-      break;
-    }
-    case 3: {
-      // An empty table, or one before PLTE, is ignored (the original stopped the whole read).
-      const size_t count = std::min<size_t>(n, static_cast<size_t>(ColorCount));
-      if (count == 0) return;
-      std::copy_n(d, count, palAlpha_.begin());
-      transKey_ = kPaletteAlphaPending;
-      break;
-    }
-    default: return;
   }
   Accepted();
 }

@@ -179,10 +179,34 @@ int DecodeText(std::vector<std::string>& lines, std::string_view bytes, TCharCod
   return codePage;
 }
 
+bool IsBinaryContent(std::string_view bytes) {
+  static constexpr std::string_view kSignatures[] = {
+      {"PK\x03\x04", 4},                       // zip, and the formats built on it
+      {"PK\x05\x06", 4},                       // an empty zip
+      {"\x1F\x8B\x08", 3},                     // gzip
+      {"%PDF-", 5},
+      {"\x89PNG\r\n\x1A\n", 8},
+      {"\xFF\xD8\xFF", 3},                     // JPEG
+      {"GIF87a", 6},
+      {"GIF89a", 6},
+      {"\x7F" "ELF", 4},
+  };
+  for (const std::string_view signature : kSignatures)
+    if (StartsWith(bytes, signature)) return true;
+  // UTF-16 spells every ASCII character with a NUL; its byte-order mark says it is text.
+  if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) return false;
+  return bytes.substr(0, 4096).find('\0') != std::string_view::npos;
+}
+
 bool LoadTextFile(TFileItem& item, std::vector<std::string>& lines, TCharCode charCode, bool isHtml, bool parse,
-                  int& codePage, const HtmlImportHook& importHtml) {
+                  int& codePage, const HtmlImportHook& importHtml, bool* notText) {
   std::string bytes;
   if (ReadRegularFile(item.Path, kMaxTextFileBytes, bytes) != ReadFileStatus::Ok) return false;
+  // An archive or a program read as a text would be pages of garbage.
+  if (IsBinaryContent(bytes)) {
+    if (notText) *notText = true;
+    return false;
+  }
   // A page's own charset declaration beats the detector, which cannot tell a short UTF-8
   // page without high bytes from Shift-JIS; an explicit choice or a byte-order mark wins.
   if ((isHtml || parse) && CharCodeToCodePage(charCode) == 0 && !StartsWithByteOrderMark(bytes)) {

@@ -45,10 +45,16 @@ using HtmlImportHook = std::function<void(std::vector<std::string>&, TFileItem&,
 
 constexpr uint64_t kMaxTextFileBytes = 256ull << 20;
 
+// True when the bytes are plainly not a text: an archive (zip, gzip), a PDF, PNG, JPEG or
+// GIF picture bytes, an ELF program, or anything with a NUL byte in its first 4 KiB. UTF-16
+// with a byte-order mark is text.
+bool IsBinaryContent(std::string_view bytes);
+
 // Reads the regular file at item.Path (at most 256 MiB) and decodes it; then, when isHtml
 // or parse, the import hook rewrites the lines. False, with lines untouched, when the file
-// cannot be read. codePage receives the code page used. A ConvertError propagates.
+// cannot be read, or when its bytes are not text (IsBinaryContent; notText is then set).
+// codePage receives the code page used. A ConvertError propagates.
 bool LoadTextFile(TFileItem& item, std::vector<std::string>& lines, TCharCode charCode, bool isHtml, bool parse,
-                  int& codePage, const HtmlImportHook& importHtml = {});
+                  int& codePage, const HtmlImportHook& importHtml = {}, bool* notText = nullptr);
 
 }  // namespace yomira

@@ -203,9 +203,10 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
     std::vector<std::string> lines;
     int codePage = 0;
     bool ok = false;
+    bool notText = false;
     try {
       if (filter < 0)
-        ok = LoadTextFile(entry, lines, charCode, isHtml, parse, codePage, ImportHtml);
+        ok = LoadTextFile(entry, lines, charCode, isHtml, parse, codePage, ImportHtml, &notText);
       else
         ok = RunFilter ? RunFilter(entry, lines, codePage, isHtml, true, filter) : false;
     } catch (const ConvertError& e) {
@@ -213,6 +214,11 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
       ok = false;
     } catch (...) {
       ok = false;
+    }
+    if (notText) {
+      // Refused before anything was read into the reader: the open document stays as it was.
+      host_.ShowMessage("[ " + entry.Path + kNotRead);
+      return;
     }
     if (!ok) {
       ReadFailed(entry.Path);

@@ -26,7 +26,7 @@ constexpr size_t kLinkTextNodes = 20000;
 enum Decoration : unsigned char {
   kPlain = 0,
   kBarBefore,     // "｜" before the element
-  kOpenReading,   // the element's own text replaced by kRubyOpen
+  kOpenReading,   // the element's whole text replaced by kRubyOpen
   kCloseReading,  // ... by kRubyClose
   kRuleAfter,     // 80 "-" and a line break after the element
   kNoteAfter,     // a note (UTF-8) after the element
@@ -54,6 +54,9 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 // HTML's own white space; VT is not among it (and std::isspace must not be used).
 bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// The parts of a ruby whose start closes an open RP.
+bool IsRubyPart(std::string_view name) { return name == "rt" || name == "rb" || name == "rtc"; }
 
 // Page text without the bytes that would mean something else in our lines: VT frames the
 // ruby brackets the import itself writes, and a NUL never belongs in a line.
@@ -216,14 +219,22 @@ class TextRenderer {
   bool Enter(int at) {
     const HtmlNode& n = tree_.nodes[at];
     if (n.kind == HtmlNode::Text) {
-      const Decoration parent = n.parent >= 0 ? DecorationOf(n.parent) : kPlain;
-      if (parent != kOpenReading && parent != kCloseReading) Text(tree_.Text(n));
+      if (!quiet_) Text(tree_.Text(n));
       return false;
     }
     if (n.kind != HtmlNode::Element) return true;
     const Decoration d = DecorationOf(at);
-    if (d == kBarBefore) Verbatim("｜");
+    // An RP's whole text is replaced, that of nested elements too. An RT, RB or RTC inside
+    // it is where an HTML parser closes the RP (libxml2 nests them instead): it is shown.
+    const bool reading = d == kOpenReading || d == kCloseReading;
+    const bool inside = quiet_;  // neither its text nor its line breaks show
+    if (reading || (quiet_ && IsRubyPart(tree_.Name(n)))) {
+      quietNodes_.push_back({at, quiet_});
+      quiet_ = reading;
+    }
     const unsigned role = roles_[n.name];
+    if (inside) return !(role & kHidden);
+    if (d == kBarBefore) Verbatim("｜");
     if (role & kHidden) return false;
     if (role & kLineBreak) {
       Break();
@@ -245,6 +256,11 @@ class TextRenderer {
   void Leave(int at) {
     const HtmlNode& n = tree_.nodes[at];
     if (n.kind != HtmlNode::Element) return;
+    if (!quietNodes_.empty() && quietNodes_.back().first == at) {
+      quiet_ = quietNodes_.back().second;
+      quietNodes_.pop_back();
+    }
+    if (quiet_) return;  // inside an RP, as Enter left it
     const unsigned role = roles_[n.name];
     if (!(role & kHidden)) {
       if (role & kPreformatted) --preDepth_;
@@ -268,6 +284,8 @@ class TextRenderer {
   bool pendingBlank_ = false;
   int preDepth_ = 0;
   std::vector<bool> cellSeen_;  // per open level: a cell has been entered there
+  bool quiet_ = false;          // inside an RP: its text is not shown
+  std::vector<std::pair<int, bool>> quietNodes_;  // the elements that set quiet_, with its value before
 };
 
 // The text of the first TITLE element: TABs removed, other blanks collapsed, trimmed.

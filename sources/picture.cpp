@@ -12,12 +12,8 @@
 
 // The resource lives in a static library: its registration must be referenced to be linked.
 static bool InitEmphasisResource() {
-#ifdef YOMIRA_HAVE_EMPHASIS_STRIP
   Q_INIT_RESOURCE(emphasis_strip);
   return true;
-#else
-  return false;
-#endif
 }
 
 namespace yomira {

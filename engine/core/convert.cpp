@@ -48,6 +48,7 @@ struct Converter::Scan {
   std::string_view text;
   int pos = 1;        // where the next search starts
   int textStart = 1;  // first byte not yet given to an element
+  int end = INT_MAX;  // a piece of the line ends before this byte: nothing opened in it closes past it
   // Openings after these positions have no closing (nothing in the line or the joined
   // lines after it), so the search is not repeated for each of them.
   int noCloseAfter[2];
@@ -150,8 +151,9 @@ Converter::ClosePos Converter::CrossLineClose(int closeIndex, std::string_view c
 }
 
 Converter::ClosePos Converter::FindClose(bool nested, std::string_view opening, std::string_view closing,
-                                         int openPos, int line) {
-  const std::string_view text = source_[static_cast<size_t>(line)];
+                                         int openPos, int line, int end) {
+  std::string_view text = source_[static_cast<size_t>(line)];
+  if (end != INT_MAX) text = text.substr(0, static_cast<size_t>(std::clamp(end - 1, 0, static_cast<int>(text.size()))));
   const int from = openPos + static_cast<int>(opening.size());
   int close = FindFrom(text, from, closing);
   if (close > 0) {
@@ -163,7 +165,7 @@ Converter::ClosePos Converter::FindClose(bool nested, std::string_view opening, 
     return {line, close};
   }
   const bool joined = static_cast<size_t>(line) < joins_.size() && joins_[static_cast<size_t>(line)];
-  if (!joined || line + 1 >= static_cast<int>(source_.size())) return {};
+  if (end != INT_MAX || !joined || line + 1 >= static_cast<int>(source_.size())) return {};
   return CrossLineClose(closing == kNoteClose ? 1 : 0, closing, line + 1);
 }
 
@@ -199,9 +201,10 @@ void Converter::ScanLine(Scan& sc) {
   auto nextOpening = [&](int& found) {
     const int len = static_cast<int>(sc.text.size());
     const unsigned char* text = reinterpret_cast<const unsigned char*>(sc.text.data());
+    const int limit = std::min(len, sc.end - 1);
     int pos = std::max(sc.pos, 1);
     if (ByteTypeAt(sc.text, pos) == ByteType::Trail) ++pos;
-    for (; pos < len; pos += IsLeadRange(text[pos - 1]) ? 2 : 1) {
+    for (; pos < limit; pos += IsLeadRange(text[pos - 1]) ? 2 : 1) {
       const unsigned mask = openingFirst_[text[pos - 1]] & openingSecond_[text[pos]];
       if (mask == 0) continue;
       const std::string_view rest = sc.text.substr(static_cast<size_t>(pos - 1));
@@ -230,7 +233,7 @@ void Converter::ScanLine(Scan& sc) {
         const int slot = ruby ? 0 : 1;
         const std::string_view closing = ruby ? std::string_view(close_) : kNoteClose;
         ClosePos c;
-        if (p < sc.noCloseAfter[slot]) c = FindClose(!ruby, seqs[best], closing, p, sc.line);
+        if (p < sc.noCloseAfter[slot]) c = FindClose(!ruby, seqs[best], closing, p, sc.line, sc.end);
         if (c.line < 0) sc.noCloseAfter[slot] = std::min(sc.noCloseAfter[slot], p);
         const int width = ruby ? d_ : 2;
         const int length = c.line == sc.line ? c.pos + width - p : c.pos + width;
@@ -258,6 +261,22 @@ void Converter::ScanLine(Scan& sc) {
         sc.MoveTo(source_, sc.line, p + static_cast<int>(seqs[best].size()));
         break;
     }
+  }
+}
+
+void Converter::ConvertPieces(ConvertState& state, NotationHooks& hooks, int i, const std::vector<LinePiece>& pieces) {
+  for (const LinePiece& piece : pieces) {
+    if (piece.figure) {
+      if (!paragraph_.empty()) FinishParagraph(state, hooks, i);
+      hooks.AddFigure(state, i, piece);
+      continue;
+    }
+    Scan scan;
+    scan.MoveTo(source_, i, piece.column);
+    scan.end = piece.column + piece.length;
+    ScanLine(scan);
+    AddEl(paragraph_, kText, scan.textStart, scan.end - scan.textStart, i, i);
+    FinishParagraph(state, hooks, i);
   }
 }
 
@@ -300,6 +319,13 @@ ConvertResult Converter::ConvertText(std::string_view documentName, const Progre
                                      : std::max(1, n / 256);
   for (int i = 0; i < n; ++i) {
     if (progress && i % step == 0) progress(i, n);
+    if (option_.ruby_tag) {
+      const std::vector<LinePiece> pieces = hooks->SplitFigureLine(state, i);
+      if (!pieces.empty()) {
+        ConvertPieces(state, *hooks, i, pieces);
+        continue;
+      }
+    }
     if (hooks->HandleSpecialLine(state, i)) continue;
     const std::string& line = source_[static_cast<size_t>(i)];
     if (option_.UseCover && state.coverState < 2 && state.legendCount == 0) {

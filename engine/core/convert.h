@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,11 +50,24 @@ struct ConvertState {
   int wrapIndent = 0;
 };
 
+// A piece of a line that figure notes share with text or with each other: a figure note, or
+// the text between notes, which is converted as a line of its own.
+struct LinePiece {
+  int column = 1;
+  int length = 0;
+  bool figure = false;
+};
+
 class NotationHooks {
  public:
   virtual ~NotationHooks() = default;
   // Once per conversion, before the first line.
   virtual void Begin(ConvertState&) {}
+  // The pieces of a line that holds text before its figure note or more than one figure
+  // note; empty for any other line.
+  virtual std::vector<LinePiece> SplitFigureLine(ConvertState&, int /*sourceIndex*/) { return {}; }
+  // The display lines of one figure note of a split line.
+  virtual void AddFigure(ConvertState&, int /*sourceIndex*/, const LinePiece& /*figure*/) {}
   // Whole-line notation; true when the line is consumed.
   virtual bool HandleSpecialLine(ConvertState&, int /*sourceIndex*/) { return false; }
   // Makes the lines built so far into a centred title block; true when done.
@@ -89,9 +103,10 @@ class Converter {
   // The closing sequence after an opening at openPos of line `line`. With nesting (one
   // level, annotations) an inner opening before the first closing moves on to the next
   // closing. Across joined lines (the join flags of the last ConvertText) the first closing
-  // anywhere in a line counts.
+  // anywhere in a line counts. With an end, only the bytes before it are searched, in the
+  // line alone.
   ClosePos FindClose(bool nested, std::string_view opening, std::string_view closing, int openPos,
-                     int line);
+                     int line, int end = INT_MAX);
 
   // The bracket-to-ruby test: no kanji and no single-byte letter.
   static bool IsRubyReading(std::string_view text);
@@ -110,6 +125,7 @@ class Converter {
   // The openings ScanLine looks for, in the order it tries them (its Seq numbers).
   std::array<std::string_view, kOpeningCount> Openings() const;
   void ScanLine(Scan& scan);
+  void ConvertPieces(ConvertState& state, NotationHooks& hooks, int sourceIndex, const std::vector<LinePiece>& pieces);
   void FinishParagraph(ConvertState& state, NotationHooks& hooks, int sourceIndex);
   ClosePos CrossLineClose(int closeIndex, std::string_view closing, int line);
 

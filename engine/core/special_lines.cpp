@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kIdeoSpace = "\x81\x40";                                  // "　"
 constexpr std::string_view kNoteOpen = "\x81\x6d\x81\x94";                           // "［＃"
+constexpr std::string_view kNoteClose = "\x81\x6e";                                 // "］"
 constexpr std::string_view kFigureEnd = "\x81\x6a\x93\xfc\x82\xe9\x81\x6e";          // "）入る］"
 constexpr std::string_view kParenOpen = "\x81\x69";                                  // "（"
 constexpr std::string_view kSizeOpen = "\x81\x41\x89\xa1";                           // "、横"
@@ -82,9 +83,9 @@ TYomiraLine BlankLine(int sourceIndex) {
   return line;
 }
 
-TYomiraLine ElementLine(int sourceIndex, int16_t kind, int length) {
+TYomiraLine ElementLine(int sourceIndex, int16_t kind, int length, int column = 1) {
   TYomiraLine line = BlankLine(sourceIndex);
-  AddElement(line.elements, {.kind = kind, .first = sourceIndex, .column = 1, .length = length});
+  AddElement(line.elements, {.kind = kind, .first = sourceIndex, .column = column, .length = length});
   return line;
 }
 
@@ -181,6 +182,47 @@ std::string GetTagAttr(std::string_view tag, std::string_view name) {
   const int end = FindFrom(tag, v, closing);
   if (end <= 0) return {};
   return Copy(tag, v, end - v);
+}
+
+std::vector<LinePiece> FindFigureNotes(std::string_view line, const TYomiraOption& option) {
+  std::vector<LinePiece> notes;
+  if (!option.ruby_tag) return notes;
+  int start = 1;
+  if (line.size() > 13 && line.starts_with(kIdeoSpace)) start += static_cast<int>(kIdeoSpace.size());
+  const std::string_view content = line.substr(static_cast<size_t>(start - 1));
+  if (content.size() <= 13 || !content.starts_with(kNoteOpen) || !EndsWithChars(content, kFigureEnd)) return notes;
+  const int length = static_cast<int>(line.size());
+  const int noteOpen = static_cast<int>(kNoteOpen.size());
+  // One walk: the last two "［＃" since the previous note, whether a "］" closed the last one,
+  // and the last "（".
+  int open = 0, outer = 0, paren = 0;
+  bool closedInside = false;
+  for (int pos = start; pos <= length;) {
+    const std::string_view rest = line.substr(static_cast<size_t>(pos - 1));
+    if (rest.starts_with(kFigureEnd)) {
+      const int after = pos + static_cast<int>(kFigureEnd.size());
+      // A note closed inside this one (［＃「※［＃…］」の図（…）入る］) opens at the one before;
+      // with none before, no note is open here.
+      const int at = closedInside ? outer : open;
+      if (at && paren >= at + noteOpen) notes.push_back({.column = at, .length = after - at, .figure = true});
+      open = outer = 0;
+      closedInside = false;
+      pos = after;
+      continue;
+    }
+    if (rest.starts_with(kNoteOpen)) {
+      outer = open;
+      open = pos;
+      closedInside = false;
+      pos += noteOpen;
+      continue;
+    }
+    if (open && rest.starts_with(kNoteClose)) closedInside = true;
+    if (rest.starts_with(kParenOpen)) paren = pos;
+    pos = NextChar(line, pos);
+  }
+  if (notes.empty() || notes.back().column + notes.back().length != length + 1) notes.clear();
+  return notes;
 }
 
 std::optional<Illustration> ParseIllustration(std::string_view line, const TYomiraOption& option) {
@@ -390,6 +432,58 @@ int SpecialLines::PadLines(ConvertState& state, int sourceIndex, int mode) {
   return yomira::PadLines(state.lines, sourceIndex, mode, state.option);
 }
 
+void SpecialLines::PlaceIllustration(ConvertState& state, int i, int column, int length, int64_t w) {
+  const TYomiraOption& o = state.option;
+  DisplayLines& lines = state.lines;
+  const int64_t L = std::max(1, o.c_size);
+  const int64_t lw = int64_t{o.f_size} + o.ruby_size + o.s_size;
+  const int64_t left = static_cast<int64_t>(lines.size()) % L;
+  if (w <= 0) {
+    PadLines(state, i, 1);
+    lines.push_back(ElementLine(i, kIllustration, length, column));
+    PadLines(state, i, 1);
+  } else if (w <= o.GetColumnExtent(static_cast<int32_t>(L - left)).first) {
+    lines.push_back(ElementLine(i, kIllustration, length, column));
+    const int64_t blanks = lw > 0 ? (w + lw - 1) / lw - 1 : 0;
+    for (int64_t k = 0; k < blanks; ++k) lines.push_back(BlankLine(i));
+  } else {
+    PadLines(state, i, 0);
+    lines.push_back(ElementLine(i, kIllustration, length, column));
+    PadLines(state, i, 0);
+  }
+}
+
+// A line whose whole content is one figure note stays with HandleSpecialLine; text before
+// a note, or further notes, would be lost there.
+std::vector<LinePiece> SpecialLines::SplitFigureLine(ConvertState& state, int i) {
+  if (state.legendCount == 1) return {};
+  const std::string& line = state.source[static_cast<size_t>(i)];
+  const std::vector<LinePiece> notes = FindFigureNotes(line, state.option);
+  if (notes.empty()) return {};
+  const int start = line.starts_with(kIdeoSpace) && line.size() > 13 ? 1 + static_cast<int>(kIdeoSpace.size()) : 1;
+  if (notes.size() == 1 && notes.front().column == start) return {};
+  std::vector<LinePiece> pieces;
+  int at = 1;
+  for (const LinePiece& note : notes) {
+    // Text between notes is a line of its own unless it is only blanks.
+    bool blank = true;
+    for (int pos = at; pos < note.column && blank; pos = NextChar(line, pos)) {
+      const std::string_view ch = CharAt(line, pos);
+      blank = ch == " " || ch == kIdeoSpace;
+    }
+    if (!blank) pieces.push_back({.column = at, .length = note.column - at});
+    pieces.push_back(note);
+    at = note.column + note.length;
+  }
+  return pieces;
+}
+
+void SpecialLines::AddFigure(ConvertState& state, int i, const LinePiece& figure) {
+  const std::string& line = state.source[static_cast<size_t>(i)];
+  const std::optional<Illustration> ill = ParseIllustration(CopyView(line, figure.column, figure.length), state.option);
+  PlaceIllustration(state, i, figure.column, figure.length, ill ? ill->width : 0);
+}
+
 bool SpecialLines::HandleSpecialLine(ConvertState& state, int i) {
   const std::string& line = state.source[static_cast<size_t>(i)];
   const TYomiraOption& o = state.option;
@@ -402,24 +496,7 @@ bool SpecialLines::HandleSpecialLine(ConvertState& state, int i) {
 
   if (state.legendCount != 1) {
     if (const std::optional<Illustration> ill = ParseIllustration(line, o)) {
-      const int length = static_cast<int>(line.size());
-      const int64_t L = std::max(1, o.c_size);
-      const int64_t lw = int64_t{o.f_size} + o.ruby_size + o.s_size;
-      const int64_t w = ill->width;
-      const int64_t left = static_cast<int64_t>(lines.size()) % L;
-      if (w <= 0) {
-        PadLines(state, i, 1);
-        lines.push_back(ElementLine(i, kIllustration, length));
-        PadLines(state, i, 1);
-      } else if (w <= o.GetColumnExtent(static_cast<int32_t>(L - left)).first) {
-        lines.push_back(ElementLine(i, kIllustration, length));
-        const int64_t blanks = lw > 0 ? (w + lw - 1) / lw - 1 : 0;
-        for (int64_t k = 0; k < blanks; ++k) lines.push_back(BlankLine(i));
-      } else {
-        PadLines(state, i, 0);
-        lines.push_back(ElementLine(i, kIllustration, length));
-        PadLines(state, i, 0);
-      }
+      PlaceIllustration(state, i, 1, static_cast<int>(line.size()), ill->width);
       return true;
     }
   }

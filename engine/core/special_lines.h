@@ -45,6 +45,12 @@ struct Illustration {
 // (images on); nullopt for any other line.
 std::optional<Illustration> ParseIllustration(std::string_view line, const TYomiraOption& option);
 
+// Where the figure notes of a line lie: a line that begins with a note (after one optional
+// "　") and ends with a figure note ［＃…（file）入る］. Each note runs from its "［＃" (one
+// nested note inside it is allowed) to "）入る］"; a "）入る］" without its "［＃" and "（" stays
+// text. Empty for any other line, and when the last note does not end the line.
+std::vector<LinePiece> FindFigureNotes(std::string_view line, const TYomiraOption& option);
+
 // The value of attribute name in a tag text (the tag without "<" and ">", plus one
 // trailing blank). The name matches in any ASCII case; the value keeps its bytes. A value
 // may be bare (up to the next blank) or quoted; "" when the attribute is absent or empty.
@@ -81,6 +87,8 @@ int PadLines(DisplayLines& lines, int sourceIndex, int mode, const TYomiraOption
 class SpecialLines : public NotationHooks {
  public:
   void Begin(ConvertState& state) override;
+  std::vector<LinePiece> SplitFigureLine(ConvertState& state, int sourceIndex) override;
+  void AddFigure(ConvertState& state, int sourceIndex, const LinePiece& figure) override;
   bool HandleSpecialLine(ConvertState& state, int sourceIndex) override;
   bool CenterCoverBlock(ConvertState& state, bool force) override;
   int PadLines(ConvertState& state, int sourceIndex, int mode) override;
@@ -92,6 +100,10 @@ class SpecialLines : public NotationHooks {
   // The last 55-hyphen line of the document: a rule opens a legend only when another
   // follows it, so a lone rule never hides the rest of the text.
   int lastLegendRule_ = -1;
+
+  // An illustration element over [column, column + length) of line sourceIndex, with the
+  // blank lines its width asks for.
+  void PlaceIllustration(ConvertState& state, int sourceIndex, int column, int length, int64_t width);
 };
 
 }  // namespace yomira

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
 
 namespace yomira {
 
@@ -18,9 +17,5 @@ QImage BuildEmphasisStrip(int r, const QImage& replacement, const QImage& builti
 // 2 white sesame, 3 black triangle, 4 white triangle, 5 double circle, 6 bullseye,
 // 7 white circle, 8 black circle.
 QImage MakeEmphasisMaster();
-
-// Reads an image whose sides are at most 16,384 (checked before decoding); null otherwise,
-// also for a missing file. format ("png"): only that format's reader, none from a plugin.
-QImage ReadImageBounded(const QString& path, const char* format = nullptr);
 
 }  // namespace yomira

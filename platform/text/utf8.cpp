@@ -31,8 +31,6 @@ std::string Lenient(const char* to, const char* from, std::string_view in, Iconv
 
 }  // namespace
 
-IconvResult Utf8ToCp932Checked(std::string_view utf8) { return IconvConvert("CP932", "UTF-8", utf8, SkipUtf8); }
-
 namespace {
 
 size_t Utf8CharLen(std::string_view s, size_t i) {
@@ -169,32 +167,124 @@ std::vector<char32_t> BuildCp932Table() {
 namespace {
 
 // The cp932 form of each character below U+10000 as iconv writes it, asked of iconv the
-// first time the character is met: 0 not asked yet; 0x100 + the byte of a one-byte form
-// ("?" for a character that has none); lead * 256 + trail for two bytes; kAskIconv when the
-// form is neither. A race only asks twice.
+// first time a character of its block is met: 0 not asked yet; 0x100 + the byte of a
+// one-byte form ("?" for a character that has none); lead * 256 + trail for two bytes;
+// kAskIconv when the form is neither. A race only asks twice.
 constexpr uint16_t kAskIconv = 1;
+constexpr char32_t kBlock = 128;  // characters asked of iconv in one session
 std::atomic<uint16_t> cp932Forms[0x10000];
 // cp932 has no character above U+FFFF, so iconv refuses each of them alike: the answer for
 // the first one met serves them all.
 std::atomic<uint16_t> supplementaryForm{0};
 
-uint16_t Cp932FormOf(char32_t c, std::string_view utf8) {
+// The form of one character from iconv's output for it alone.
+uint16_t FormOfOutput(std::string_view out) {
+  const auto* b = reinterpret_cast<const unsigned char*>(out.data());
+  if (out.size() == 1) return static_cast<uint16_t>(0x100 | b[0]);
+  if (out.size() == 2 && b[0] >= 0x81) return static_cast<uint16_t>(b[0] << 8 | b[1]);
+  return kAskIconv;
+}
+
+// Asks iconv for every character of c's block in one session: a session per character
+// costs more than the conversion itself, and a text holds many characters of few blocks.
+// Each character comes out as one or two bytes (two only after a lead byte), so the
+// output splits back into forms; where it does not, each character is asked alone.
+IconvStatus AskBlock(char32_t c) {
+  if (c >= 0x10000) {
+    std::string one;
+    AppendUtf8(one, c);
+    IconvResult r = IconvConvert("CP932", "UTF-8", one, SkipUtf8);
+    if (r.status == IconvStatus::Ok) supplementaryForm.store(FormOfOutput(r.out), std::memory_order_relaxed);
+    return r.status;
+  }
+  const char32_t first = c - c % kBlock;
+  std::vector<char32_t> chars;
+  std::string in;
+  for (char32_t k = first; k < first + kBlock; ++k) {
+    if (k >= 0xD800 && k <= 0xDFFF) continue;  // no well-formed UTF-8 spells a surrogate
+    chars.push_back(k);
+    AppendUtf8(in, k);
+  }
+  IconvResult r = IconvConvert("CP932", "UTF-8", in, SkipUtf8);
+  if (r.status != IconvStatus::Ok) return r.status;
+  std::vector<uint16_t> forms;
+  forms.reserve(chars.size());
+  const auto* b = reinterpret_cast<const unsigned char*>(r.out.data());
+  for (size_t pos = 0; pos < r.out.size() && forms.size() < chars.size();) {
+    const size_t n = IsLeadRange(b[pos]) && pos + 1 < r.out.size() ? 2 : 1;
+    forms.push_back(FormOfOutput(std::string_view(r.out).substr(pos, n)));
+    pos += n;
+  }
+  const bool aligned = forms.size() == chars.size() && r.out.size() == [&] {
+    size_t bytes = 0;
+    for (uint16_t f : forms) bytes += f >= 0x8100 ? 2 : 1;
+    return bytes;
+  }();
+  for (size_t k = 0; k < chars.size(); ++k) {
+    uint16_t form = aligned ? forms[k] : 0;
+    if (!aligned) {
+      std::string one;
+      AppendUtf8(one, chars[k]);
+      IconvResult single = IconvConvert("CP932", "UTF-8", one, SkipUtf8);
+      if (single.status != IconvStatus::Ok) return single.status;
+      form = FormOfOutput(single.out);
+    }
+    cp932Forms[chars[k]].store(form, std::memory_order_relaxed);
+  }
+  return IconvStatus::Ok;
+}
+
+// The form of c; 0 when iconv itself failed, with status saying how (nothing is kept then).
+uint16_t Cp932FormOf(char32_t c, IconvStatus& status) {
   std::atomic<uint16_t>& slot = c < 0x10000 ? cp932Forms[c] : supplementaryForm;
   uint16_t form = slot.load(std::memory_order_relaxed);
   if (form != 0) return form;
-  const std::string out = Lenient("CP932", "UTF-8", utf8, SkipUtf8);
-  const auto* b = reinterpret_cast<const unsigned char*>(out.data());
-  if (out.size() == 1)
-    form = static_cast<uint16_t>(0x100 | b[0]);
-  else if (out.size() == 2 && b[0] >= 0x81)
-    form = static_cast<uint16_t>(b[0] << 8 | b[1]);
-  else
-    form = kAskIconv;
-  slot.store(form, std::memory_order_relaxed);
-  return form;
+  const IconvStatus asked = AskBlock(c);
+  if (asked != IconvStatus::Ok) {
+    status = asked;
+    return 0;
+  }
+  return slot.load(std::memory_order_relaxed);
+}
+
+// The one road from UTF-8 to cp932: each well-formed character is looked up in the table
+// of forms, each byte that starts none is one "?", as iconv does over the whole text (each
+// refused byte is skipped alone). A failure of iconv itself is left in status; the
+// character it hit then gives "?" per byte.
+std::string Utf8ToCp932Table(std::string_view utf8, IconvStatus& status) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  std::string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n;) {
+    const size_t length = p[i] < 0x80 ? 1 : ValidUtf8Length(p + i, n - i);
+    if (length == 0) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    const uint16_t form = Cp932FormOf(DecodeUtf8(p + i, length), status);
+    if (form == 0) {
+      out.append(length, '?');
+    } else if (form == kAskIconv) {
+      out += Lenient("CP932", "UTF-8", utf8.substr(i, length), SkipUtf8);
+    } else {
+      if (form >= 0x8100) out += static_cast<char>(form >> 8);
+      out += static_cast<char>(form & 0xFF);
+    }
+    i += length;
+  }
+  return out;
 }
 
 }  // namespace
+
+IconvResult Utf8ToCp932Checked(std::string_view utf8) {
+  IconvResult r;
+  r.out = Utf8ToCp932Table(utf8, r.status);
+  if (r.status != IconvStatus::Ok) r.out.clear();
+  return r;
+}
 
 // Each character that the table knows is looked up; iconv takes the rest, with the run of
 // bytes up to the next one below 0x40, which is never a trail byte, so that the run converts
@@ -231,35 +321,9 @@ void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
   }
 }
 
-// iconv reads UTF-8 slowly, and slower still at each character it refuses. A well-formed
-// character is converted on its own, as iconv would inside the whole, so each is asked
-// once; bytes that start none go through iconv with the rest of their run of non-ASCII
-// bytes (an ASCII byte always starts a character afresh).
 std::string Utf8ToCp932(std::string_view utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const size_t n = utf8.size();
-  std::string out;
-  out.reserve(n);
-  for (size_t i = 0; i < n;) {
-    const size_t length = p[i] < 0x80 ? 1 : ValidUtf8Length(p + i, n - i);
-    if (length == 0) {
-      size_t end = i + 1;
-      while (end < n && p[end] >= 0x80) ++end;
-      out += Lenient("CP932", "UTF-8", utf8.substr(i, end - i), SkipUtf8);
-      i = end;
-      continue;
-    }
-    const char32_t c = DecodeUtf8(p + i, length);
-    const uint16_t form = Cp932FormOf(c, utf8.substr(i, length));
-    if (form == kAskIconv) {
-      out += Lenient("CP932", "UTF-8", utf8.substr(i, length), SkipUtf8);
-    } else {
-      if (form >= 0x8100) out += static_cast<char>(form >> 8);
-      out += static_cast<char>(form & 0xFF);
-    }
-    i += length;
-  }
-  return out;
+  IconvStatus ignored = IconvStatus::Ok;
+  return Utf8ToCp932Table(utf8, ignored);
 }
 
 char32_t Cp932CodeToUnicode(uint16_t code) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The book window seen from outside: the bookmark file is left alone by a run without the
 # window, read at its first show, written after every change; the book keys act in the book
-# window only; the window's bounds are saved at exit.
+# window only; the window's size is saved at exit, and its place when the user chose it.
 source "$(dirname "$0")/lib.sh"
 docs="$YOMIRA_HOME/docs"
 marks="$YOMIRA_HOME/bookmark.dat"
@@ -61,11 +61,35 @@ start p160.txt && {
   y_focus
   y_quit_check "with book"
   expect "rate after Left in the book" 1066 "$(ini_get yomira.ini RecentFiles rate0)"
-  expect "bookmark x" "${book_pos%,*}" "$(ini_get yomira.ini bookmark x)"
-  expect "bookmark y" "${book_pos#*,}" "$(ini_get yomira.ini bookmark y)"
+  # The place beside the main window was the program's, not the user's: it is not kept.
+  expect "bookmark x" 192 "$(ini_get yomira.ini bookmark x)"
+  expect "bookmark y" 192 "$(ini_get yomira.ini bookmark y)"
   expect "bookmark w" 200 "$(ini_get yomira.ini bookmark w)"
   expect "bookmark h" 300 "$(ini_get yomira.ini bookmark h)"
   expect "lines at exit" 2 "$(wc -l <"$marks")"
+}
+
+# 5. A place the user moves the window to is kept, and comes back in the next run.
+start p160.txt && {
+  y_key ctrl+b
+  if focus_book; then
+    xdotool windowmove --sync "$BOOK" 40 500 >/dev/null 2>&1
+    sleep 0.3
+    y_key ctrl+b
+  fi
+  y_focus
+  y_quit_check "moved book"
+  expect "moved bookmark x" 40 "$(ini_get yomira.ini bookmark x)"
+  expect "moved bookmark y" 500 "$(ini_get yomira.ini bookmark y)"
+}
+start p160.txt && {
+  y_key ctrl+b
+  if focus_book; then
+    expect "book at the user's place" "40,500" \
+      "$(xdotool getwindowgeometry "$BOOK" 2>/dev/null | awk '/Position:/ {print $2}')"
+  fi
+  y_focus
+  y_quit_check "book at the user's place"
 }
 
 exit "$E2E_FAILS"

@@ -156,6 +156,26 @@ y_wait_exit() {
   echo timeout
 }
 
+# box_text: the last message box text the reader traced on stderr (2 s;
+# YOMIRA_TRACE_MESSAGES=1 makes it trace them).
+box_text() {
+  local i
+  for i in $(seq 1 20); do
+    grep -q '^message: ' "$E2E_TMP/stderr" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep '^message: ' "$E2E_TMP/stderr" 2>/dev/null | tail -1
+}
+# other_window: a visible window of the reader other than $1 (5 s).
+other_window() {
+  local i id
+  for i in $(seq 1 50); do
+    id=$(y_windows_of "$Y_PID" | grep -vx "$1" | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 # wait_title TEXT: true once the title is TEXT (5 s).
 wait_title() {
   local i

@@ -24,6 +24,7 @@ std::string Rows(const DisplayLines& lines) {
 }
 
 struct ScanCase {
+  const char* name;
   const char8_t* line;
   ConvertSwitches switches;
   const char* rows;
@@ -43,29 +44,28 @@ constexpr ConvertSwitches kToRuby{.toRuby = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Notation, ScanTable,
-    ::testing::Values(
-        ScanCase{u8"漢字《かんじ》", {}, "T 0:1+4, R 0:5+10"},
-        ScanCase{u8"｜東京《とうきょう》", {}, "B 0:1+2, T 0:3+4, R 0:7+14"},
-        ScanCase{u8"《", {}, "T 0:1+2"},
-        ScanCase{u8"あ《い", {}, "T 0:1+6"},
-        ScanCase{u8"《あ《い》", {}, "R 0:1+10"},
-        ScanCase{u8"前［＃注］後", {}, "T 0:1+2, A 0:3+8, T 0:11+2"},
-        ScanCase{u8"［＃「［＃注］」に傍点］", {}, "A 0:1+24"},
-        ScanCase{u8"［＃［＃［＃x］］］", {}, "A 0:1+17, T 0:18+2"},
-        ScanCase{u8"［＃［＃x］", {}, "A 0:1+11"},
-        ScanCase{u8"［＃注", {}, "T 0:1+6"},
-        ScanCase{u8"［＃注《ちゅう》", {}, "T 0:1+6, R 0:7+10"},
-        ScanCase{u8"いろ／＼あ", {}, "T 0:1+4, K 0:5+4, T 0:9+2"},
-        ScanCase{u8"だ／″＼い", {}, "T 0:1+2, V 0:3+4, T 0:9+2"},
-        ScanCase{u8"｜｜", {}, "B 0:1+2, B 0:3+2"},
-        ScanCase{u8"漢字（かんじ）", kToRuby, "T 0:1+4, R 0:5+10"},
-        ScanCase{u8"漢字（注意）", kToRuby, "T 0:1+12"},
-        ScanCase{u8"漢字（abc）", kToRuby, "T 0:1+11"},
-        ScanCase{u8"漢字《かんじ》", kToRuby, "T 0:1+14"},
-        ScanCase{u8"漢字（かんじ）です（１）", kToRuby, "T 0:1+4, R 0:5+10, T 0:15+10"},
-        ScanCase{u8"｜ひらがな（よみ）", kToRuby, "B 0:1+2, T 0:3+8, R 0:11+8"},
-        ScanCase{u8"（かな）", kToRuby, "T 0:1+8"}),
-    [](const ::testing::TestParamInfo<ScanCase>& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(ScanCase{"Ruby", u8"漢字《かんじ》", {}, "T 0:1+4, R 0:5+10"},
+                      ScanCase{"RubyWithBar", u8"｜東京《とうきょう》", {}, "B 0:1+2, T 0:3+4, R 0:7+14"},
+                      ScanCase{"LoneOpen", u8"《", {}, "T 0:1+2"}, ScanCase{"Unclosed", u8"あ《い", {}, "T 0:1+6"},
+                      ScanCase{"NestedOpen", u8"《あ《い》", {}, "R 0:1+10"},
+                      ScanCase{"Note", u8"前［＃注］後", {}, "T 0:1+2, A 0:3+8, T 0:11+2"},
+                      ScanCase{"NoteInNote", u8"［＃「［＃注］」に傍点］", {}, "A 0:1+24"},
+                      ScanCase{"DeepNesting", u8"［＃［＃［＃x］］］", {}, "A 0:1+17, T 0:18+2"},
+                      ScanCase{"UnbalancedNesting", u8"［＃［＃x］", {}, "A 0:1+11"},
+                      ScanCase{"UnclosedNote", u8"［＃注", {}, "T 0:1+6"},
+                      ScanCase{"UnclosedNoteThenRuby", u8"［＃注《ちゅう》", {}, "T 0:1+6, R 0:7+10"},
+                      ScanCase{"RepeatMark", u8"いろ／＼あ", {}, "T 0:1+4, K 0:5+4, T 0:9+2"},
+                      ScanCase{"VoicedRepeatMark", u8"だ／″＼い", {}, "T 0:1+2, V 0:3+4, T 0:9+2"},
+                      ScanCase{"TwoBars", u8"｜｜", {}, "B 0:1+2, B 0:3+2"},
+                      ScanCase{"ToRubyParentheses", u8"漢字（かんじ）", kToRuby, "T 0:1+4, R 0:5+10"},
+                      ScanCase{"ToRubyNotKana", u8"漢字（注意）", kToRuby, "T 0:1+12"},
+                      ScanCase{"ToRubyAscii", u8"漢字（abc）", kToRuby, "T 0:1+11"},
+                      ScanCase{"ToRubyKeepsTheNotationAsText", u8"漢字《かんじ》", kToRuby, "T 0:1+14"},
+                      ScanCase{"ToRubyFullWidthDigit", u8"漢字（かんじ）です（１）", kToRuby,
+                               "T 0:1+4, R 0:5+10, T 0:15+10"},
+                      ScanCase{"ToRubyWithBar", u8"｜ひらがな（よみ）", kToRuby, "B 0:1+2, T 0:3+8, R 0:11+8"},
+                      ScanCase{"ToRubyNoBase", u8"（かな）", kToRuby, "T 0:1+8"}),
+    test::CaseName<ScanCase>);
 
 TEST(Convert, RubyTagOffKeepsEveryLineAsText) {
   TYomiraOption option = DefaultOptions();

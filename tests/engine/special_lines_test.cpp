@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/core/special_lines.h"
 #include "special_test_util.h"
 #include "tests/support/test_support.h"
@@ -40,6 +42,7 @@ int FirstRowOf(const DisplayLines& lines, int s) {
 // ---- whole lines ----
 
 struct PbrCase {
+  const char* name;
   const char* tag;
   bool images;
   int nextRow;  // row of the text after the tag
@@ -62,9 +65,12 @@ TEST_P(PbrTable, BreaksToTheNextViewOnlyAsTheWholeLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Special, PbrTable,
-                         ::testing::Values(PbrCase{"<PBR>", true, 16}, PbrCase{"<pbr>", true, 16},
-                                           PbrCase{"<PBR>", false, 6}, PbrCase{" <PBR>", true, 6},
-                                           PbrCase{"<PBR> ", true, 6}));
+                         ::testing::Values(PbrCase{"UpperImagesOn", "<PBR>", true, 16},
+                                           PbrCase{"LowerImagesOn", "<pbr>", true, 16},
+                                           PbrCase{"ImagesOff", "<PBR>", false, 6},
+                                           PbrCase{"SpaceBefore", " <PBR>", true, 6},
+                                           PbrCase{"SpaceAfter", "<PBR> ", true, 6}),
+                         test::CaseName<PbrCase>);
 
 TEST(SpecialLines, NoteIllustrationTakesAPageOfItsOwn) {
   SourceLines src = sjLines(u8"あ\nい\nう\n［＃挿絵（fig1.png）入る］\nえ");
@@ -75,6 +81,146 @@ TEST(SpecialLines, NoteIllustrationTakesAPageOfItsOwn) {
   EXPECT_EQ(rows[16], "s=3 i=0 P | I 3:1+26");
   ExpectBlank(rows, 17, 31, 3);
   EXPECT_EQ(rows[32], "s=4 i=0 P | T 4:1+2");
+}
+
+// ---- figure notes that share their line ----
+
+struct FigureLineCase {
+  const char* name;
+  const char8_t* line;
+  // The non-blank display lines of the line, in order: "I:" and the file of an
+  // illustration, else the line's text; "|" between them.
+  const char* shown;
+};
+
+// What line 1 of あ / line / い shows, and that the text after it still follows.
+std::string ShownRows(const ConvertResult& r, const SourceLines& src, const TYomiraOption& o) {
+  std::string out;
+  for (const TYomiraLine& line : r.lines) {
+    if (line.source_line != 1 || line.elements.empty()) continue;
+    if (!out.empty()) out += "|";
+    if (line.elements.front().kind == kIllustration) {
+      const auto ill = ParseIllustration(line.elements.front().GetText(src, false), o);
+      out += ill ? "I:" + test::u8(ill->file) : std::string("I:?");
+    } else {
+      out += test::u8(line.GetText(src, true));
+    }
+  }
+  return out;
+}
+
+class FigureLineTable : public ::testing::TestWithParam<FigureLineCase> {};
+
+TEST_P(FigureLineTable, KeepsTheTextAndDrawsEveryFigure) {
+  const FigureLineCase& c = GetParam();
+  SourceLines src{sj(u8"あ"), sj(c.line), sj(u8"い")};
+  const TYomiraOption o = SpecialOptions();
+  const ConvertResult r = ConvertSpecial(src, o);
+  EXPECT_EQ(ShownRows(r, src, o), c.shown);
+  EXPECT_EQ(r.lines.back().GetText(src, true), sj(u8"い"));
+  // An illustration element covers exactly its note, so the drawing finds the same file.
+  for (const TYomiraLine& line : r.lines)
+    for (const TYomiraObject& el : line.elements)
+      if (el.kind == kIllustration) {
+        EXPECT_EQ(line.elements.size(), 1u);
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Special, FigureLineTable,
+    ::testing::Values(
+        FigureLineCase{"TextBefore", u8"［＃地付き］江戸　京山人百樹并書［＃落款（seal.png）入る］",
+                       "江戸　京山人百樹并書|I:seal.png"},
+        FigureLineCase{"TextBeforeWithCaptionAndSize",
+                       u8"［＃地付き］百樹［＃「印」のキャプション付きの図（seal.png、横80×縦80）入る］", "百樹|I:seal.png"},
+        FigureLineCase{"TwoNotes", u8"［＃挿絵（a.png）入る］［＃挿絵（b.png）入る］", "I:a.png|I:b.png"},
+        FigureLineCase{"TwoNotesWithBlanksBetween", u8"［＃挿絵（a.png）入る］　 ［＃挿絵（b.png）入る］",
+                       "I:a.png|I:b.png"},
+        FigureLineCase{"TextBetweenNotes", u8"［＃挿絵（a.png）入る］本文《ほんぶん》［＃挿絵（b.png）入る］",
+                       "I:a.png|本文|I:b.png"},
+        FigureLineCase{"NoteAlone", u8"［＃挿絵（a.png）入る］", "I:a.png"},
+        FigureLineCase{"NoteAloneAfterABlank", u8"　［＃挿絵（a.png）入る］", "I:a.png"},
+        FigureLineCase{"CaptionAlone", u8"［＃「猫」の図（cat.png）入る］", "I:cat.png"},
+        FigureLineCase{"SizeFormAlone", u8"［＃挿絵（fig.png、横200×縦150）入る］", "I:fig.png"},
+        FigureLineCase{"NestedNoteInTheCaption", u8"［＃「※［＃米印］」の図（a.png）入る］", "I:a.png"},
+        FigureLineCase{"NestedNoteAfterText", u8"［＃地付き］字［＃「※［＃米印］」の図（a.png）入る］", "字|I:a.png"},
+        // A "）入る］" without its "（" is text.
+        FigureLineCase{"FigureEndWithoutParenIsText", u8"［＃地付き］本文）入る］［＃挿絵（a.png）入る］",
+                       "本文）入る］|I:a.png"},
+        FigureLineCase{"FigureEndAfterAClosedNoteIsText", u8"［＃地付き］（注）字）入る］［＃挿絵（a.png）入る］",
+                       "（注）字）入る］|I:a.png"},
+        // Text first: not a special line, the note stays an annotation as before.
+        FigureLineCase{"TextFirstIsNoSpecialLine", u8"前［＃挿絵（a.png）入る］", "前"}),
+    [](const ::testing::TestParamInfo<FigureLineCase>& info) { return std::string(info.param.name); });
+
+// The display text of lines of source line s that hold no illustration, joined by "|".
+std::string TextOfLines(const ConvertResult& r, const SourceLines& src, int s) {
+  std::string out;
+  for (const TYomiraLine& l : r.lines) {
+    if (l.source_line != s || l.elements.empty() || l.elements.front().kind == kIllustration) continue;
+    const std::string text = l.GetText(src, true);
+    if (!text.empty()) out += (out.empty() ? "" : "|") + text;
+  }
+  return out;
+}
+
+TEST(SpecialLines, RandomFigureLinesLoseNoTextAndDrawEveryFigure) {
+  std::mt19937 rng(43);
+  static const char8_t* kTexts[] = {u8"江戸",   u8"京山人百樹并書", u8"｜本《ほん》", u8"猫［＃「猫」に傍点］",
+                                    u8"（注）", u8"［＃注記］",     u8"a　"};
+  const TYomiraOption o = SpecialOptions();
+  for (int round = 0; round < 300; ++round) {
+    // Runs of text between the figure notes; each converts as a line of its own would.
+    std::vector<std::string> runs{sj(u8"［＃地付き］")};
+    std::string line = runs.back(), figures;
+    const int parts = std::uniform_int_distribution<int>(1, 6)(rng);
+    for (int k = 0; k < parts; ++k) {
+      if (k + 1 < parts && std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+        const std::string text = sj(kTexts[std::uniform_int_distribution<size_t>(0, std::size(kTexts) - 1)(rng)]);
+        line += text;
+        runs.back() += text;
+      } else {
+        const std::string file = "f" + std::to_string(k) + ".png";
+        line += sj(u8"［＃挿絵（") + file + sj(u8"）入る］");
+        figures += (figures.empty() ? "" : "|") + file;
+        runs.emplace_back();
+      }
+    }
+    std::string expectedText;
+    for (const std::string& run : runs) {
+      const SourceLines alone{run};
+      const std::string text = TextOfLines(ConvertSpecial(alone, o), alone, 0);
+      if (!text.empty()) expectedText += (expectedText.empty() ? "" : "|") + text;
+    }
+    const SourceLines src{sj(u8"あ"), line, sj(u8"い")};
+    const ConvertResult r = ConvertSpecial(src, o);
+    std::string drawn;
+    for (const TYomiraLine& l : r.lines)
+      for (const TYomiraObject& el : l.elements)
+        if (el.kind == kIllustration) {
+          const auto ill = ParseIllustration(el.GetText(src, false), o);
+          drawn += (drawn.empty() ? "" : "|") + (ill ? ill->file : std::string("?"));
+        }
+    EXPECT_EQ(drawn, figures) << test::u8(line);
+    EXPECT_EQ(TextOfLines(r, src, 1), expectedText) << test::u8(line);
+    EXPECT_EQ(r.lines.back().GetText(src, true), sj(u8"い")) << test::u8(line);
+  }
+}
+
+TEST(SpecialLines, FigureAfterTextTakesThePageAfterIt) {
+  SourceLines src = sjLines(u8"あ\n［＃地付き］江戸［＃挿絵（fig1.png）入る］\nえ");
+  const ConvertResult r = ConvertSpecial(src);
+  const auto rows = DumpRows(r.lines);
+  // あ, the signature, padding to the page's end, the figure, padding, え.
+  ASSERT_EQ(rows.size(), 33u);
+  EXPECT_EQ(rows[0], "s=0 i=0 P | T 0:1+2");
+  ASSERT_GE(r.lines[1].elements.size(), 2u);
+  EXPECT_EQ(r.lines[1].source_line, 1);
+  EXPECT_EQ(r.lines[1].GetText(src, true), sj(u8"江戸"));
+  ExpectBlank(rows, 2, 15, 1);
+  EXPECT_EQ(rows[16], "s=1 i=0 P | I 1:17+26");
+  ExpectBlank(rows, 17, 31, 1);
+  EXPECT_EQ(rows[32], "s=2 i=0 P | T 2:1+2");
 }
 
 TEST(SpecialLines, TagIllustrationStaysInTheBlockWhenItFits) {
@@ -128,6 +274,7 @@ TEST(SpecialLines, TagIsTextWithImagesOff) {
 }
 
 struct ParseCase {
+  const char* name;
   const char8_t* line;
   const char8_t* file;            // nullptr: not an illustration
   const char8_t* written = u8"";  // the whole name when a size was cut off
@@ -152,32 +299,34 @@ TEST_P(ParseIllustrationTable, FindsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Special, ParseIllustrationTable,
-    ::testing::Values(ParseCase{u8"［＃「猫」の図（cat.png）入る］", u8"cat.png"},
-                      ParseCase{u8"　［＃挿絵（a.png）入る］", u8"a.png"},
-                      ParseCase{u8"［＃挿絵入る］", nullptr},
-                      ParseCase{u8"［＃挿絵（a.png）］", nullptr},
-                      ParseCase{u8"［＃（fig.png、横400×縦300）入る］", u8"fig.png", u8"fig.png、横400×縦300"},
-                      ParseCase{u8"［＃「図」のキャプション付きの図（fig.png、横２００×縦１５０）入る］", u8"fig.png",
-                                u8"fig.png、横２００×縦１５０"},
-                      ParseCase{u8"［＃挿絵（図、その一.png、横2０0×縦1５0）入る］", u8"図、その一.png",
-                                u8"図、その一.png、横2０0×縦1５0"},
-                      // Anything else after "、" is part of the name.
-                      ParseCase{u8"［＃挿絵（a、b.png）入る］", u8"a、b.png"},
-                      ParseCase{u8"［＃挿絵（a.png、横200）入る］", u8"a.png、横200"},
-                      ParseCase{u8"［＃挿絵（a.png、横×縦150）入る］", u8"a.png、横×縦150"},
-                      ParseCase{u8"［＃挿絵（a.png、横200×縦）入る］", u8"a.png、横200×縦"},
-                      ParseCase{u8"［＃挿絵（a.png、横200×縦150px）入る］", u8"a.png、横200×縦150px"},
-                      ParseCase{u8"［＃挿絵（a.png、横-2×縦150）入る］", u8"a.png、横-2×縦150"},
-                      ParseCase{u8"［＃挿絵（、横200×縦150）入る］", u8"、横200×縦150"},
-                      // ａ is 82 81: its trail byte and the "A" after it read like "、" byte by byte.
-                      ParseCase{u8"［＃挿絵（a.pngａA横200×縦150）入る］", u8"a.pngａA横200×縦150"},
-                      ParseCase{u8"［＃（内）（外.png）入る］", u8"外.png"},
-                      ParseCase{u8"［＃挿絵（a.png）入る］ ", nullptr},
-                      ParseCase{u8"前［＃挿絵（a.png）入る］", nullptr},
-                      ParseCase{u8"<img src=\"\" width=\"5\">", nullptr},
-                      ParseCase{u8"<img src=>", nullptr},
-                      ParseCase{u8"<img src=ab.png>", u8"ab.png"},
-                      ParseCase{u8"<imgsrc=\"a.png\">", nullptr}));
+    ::testing::Values(
+        ParseCase{"FigureNote", u8"［＃「猫」の図（cat.png）入る］", u8"cat.png"},
+        ParseCase{"IndentedNote", u8"　［＃挿絵（a.png）入る］", u8"a.png"},
+        ParseCase{"NoParentheses", u8"［＃挿絵入る］", nullptr},
+        ParseCase{"NoIru", u8"［＃挿絵（a.png）］", nullptr},
+        ParseCase{"SizeAscii", u8"［＃（fig.png、横400×縦300）入る］", u8"fig.png", u8"fig.png、横400×縦300"},
+        ParseCase{"CaptionFullWidthSize", u8"［＃「図」のキャプション付きの図（fig.png、横２００×縦１５０）入る］",
+                  u8"fig.png", u8"fig.png、横２００×縦１５０"},
+        ParseCase{"CommaInNameMixedDigits", u8"［＃挿絵（図、その一.png、横2０0×縦1５0）入る］", u8"図、その一.png",
+                  u8"図、その一.png、横2０0×縦1５0"},
+        // Anything else after "、" is part of the name.
+        ParseCase{"CommaInName", u8"［＃挿絵（a、b.png）入る］", u8"a、b.png"},
+        ParseCase{"WidthOnlyStaysInName", u8"［＃挿絵（a.png、横200）入る］", u8"a.png、横200"},
+        ParseCase{"NoWidthStaysInName", u8"［＃挿絵（a.png、横×縦150）入る］", u8"a.png、横×縦150"},
+        ParseCase{"NoHeightStaysInName", u8"［＃挿絵（a.png、横200×縦）入る］", u8"a.png、横200×縦"},
+        ParseCase{"UnitStaysInName", u8"［＃挿絵（a.png、横200×縦150px）入る］", u8"a.png、横200×縦150px"},
+        ParseCase{"NegativeStaysInName", u8"［＃挿絵（a.png、横-2×縦150）入る］", u8"a.png、横-2×縦150"},
+        ParseCase{"SizeOnly", u8"［＃挿絵（、横200×縦150）入る］", u8"、横200×縦150"},
+        // ａ is 82 81: its trail byte and the "A" after it read like "、" byte by byte.
+        ParseCase{"TrailByteLikeComma", u8"［＃挿絵（a.pngａA横200×縦150）入る］", u8"a.pngａA横200×縦150"},
+        ParseCase{"LastParentheses", u8"［＃（内）（外.png）入る］", u8"外.png"},
+        ParseCase{"TrailingSpace", u8"［＃挿絵（a.png）入る］ ", nullptr},
+        ParseCase{"TextBefore", u8"前［＃挿絵（a.png）入る］", nullptr},
+        ParseCase{"TagEmptySrc", u8"<img src=\"\" width=\"5\">", nullptr},
+        ParseCase{"TagSrcWithoutValue", u8"<img src=>", nullptr},
+        ParseCase{"TagUnquotedSrc", u8"<img src=ab.png>", u8"ab.png"},
+        ParseCase{"TagWithoutSpace", u8"<imgsrc=\"a.png\">", nullptr}),
+    test::CaseName<ParseCase>);
 
 TEST(SpecialLines, ParseIllustrationReadsTheTagAttributes) {
   TYomiraOption o = SpecialOptions();
@@ -201,8 +350,9 @@ TEST(SpecialLines, ParseIllustrationReadsTheTagAttributes) {
 }
 
 struct AttrCase {
-  const char* tag;
   const char* name;
+  const char* tag;
+  const char* attr;
   const char* value;
 };
 
@@ -210,21 +360,22 @@ class TagAttrTable : public ::testing::TestWithParam<AttrCase> {};
 
 TEST_P(TagAttrTable, ReadsOneAttribute) {
   const AttrCase& c = GetParam();
-  EXPECT_EQ(GetTagAttr(c.tag, c.name), c.value) << c.tag << " " << c.name;
+  EXPECT_EQ(GetTagAttr(c.tag, c.attr), c.value) << c.tag << " " << c.attr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Special, TagAttrTable,
-                         ::testing::Values(AttrCase{"img src=a.png width=30 ", "src", "a.png"},
-                                           AttrCase{"img src=a.png width=30 ", "width", "30"},
-                                           AttrCase{"img src='x.png' ", "src", "x.png"},
-                                           AttrCase{"img src = \"x\" ", "src", ""},
-                                           AttrCase{"img src=\"\" width=\"5\" ", "src", ""},
-                                           AttrCase{"IMG SRC=\"Fig.PNG\" ", "src", "Fig.PNG"},
-                                           AttrCase{"img src=\"a b.png\" ", "src", "a b.png"},
-                                           AttrCase{"img src=\"open ", "src", ""},
-                                           AttrCase{"img src=", "src", ""},
-                                           AttrCase{"img xsrc=a.png ", "src", ""},
-                                           AttrCase{"img width=1 src=b ", "src", "b"}));
+                         ::testing::Values(AttrCase{"UnquotedFirst", "img src=a.png width=30 ", "src", "a.png"},
+                                           AttrCase{"UnquotedSecond", "img src=a.png width=30 ", "width", "30"},
+                                           AttrCase{"SingleQuoted", "img src='x.png' ", "src", "x.png"},
+                                           AttrCase{"SpacesAroundEquals", "img src = \"x\" ", "src", ""},
+                                           AttrCase{"EmptyQuoted", "img src=\"\" width=\"5\" ", "src", ""},
+                                           AttrCase{"UpperCase", "IMG SRC=\"Fig.PNG\" ", "src", "Fig.PNG"},
+                                           AttrCase{"SpaceInQuotes", "img src=\"a b.png\" ", "src", "a b.png"},
+                                           AttrCase{"UnclosedQuote", "img src=\"open ", "src", ""},
+                                           AttrCase{"NoValueAtEnd", "img src=", "src", ""},
+                                           AttrCase{"LongerAttributeName", "img xsrc=a.png ", "src", ""},
+                                           AttrCase{"AfterAnother", "img width=1 src=b ", "src", "b"}),
+                         test::CaseName<AttrCase>);
 
 TEST(SpecialLines, TagAttrKeepsTheValueBytes) {
   // Trail bytes that spell ASCII letters (ア = 83 41, ソ = 83 5C) are neither folded nor
@@ -300,6 +451,7 @@ TEST(SpecialLines, HorizontalRuleAndColophon) {
 }
 
 struct BreakCase {
+  const char* name;
   const char8_t* note;
   int colum;
   int nextRow;
@@ -320,10 +472,15 @@ TEST_P(BreakTable, PadsToTheBoundary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Special, BreakTable,
-                         ::testing::Values(BreakCase{u8"［＃改丁］", 1, 16}, BreakCase{u8"［＃改頁］", 1, 16},
-                                           BreakCase{u8"［＃改ページ］", 1, 16}, BreakCase{u8"［＃改段］", 1, 16},
-                                           BreakCase{u8"［＃改丁］", 2, 32}, BreakCase{u8"［＃改頁］", 2, 32},
-                                           BreakCase{u8"［＃改ページ］", 2, 32}, BreakCase{u8"［＃改段］", 2, 16}));
+                         ::testing::Values(BreakCase{"Kaicho_Colum1", u8"［＃改丁］", 1, 16},
+                                           BreakCase{"KaiPage_Colum1", u8"［＃改頁］", 1, 16},
+                                           BreakCase{"KaiPageKana_Colum1", u8"［＃改ページ］", 1, 16},
+                                           BreakCase{"Kaidan_Colum1", u8"［＃改段］", 1, 16},
+                                           BreakCase{"Kaicho_Colum2", u8"［＃改丁］", 2, 32},
+                                           BreakCase{"KaiPage_Colum2", u8"［＃改頁］", 2, 32},
+                                           BreakCase{"KaiPageKana_Colum2", u8"［＃改ページ］", 2, 32},
+                                           BreakCase{"Kaidan_Colum2", u8"［＃改段］", 2, 16}),
+                         test::CaseName<BreakCase>);
 
 TEST(SpecialLines, BreakNoteWithTextIsAnAnnotation) {
   const ConvertResult r = ConvertSpecial({sj(u8"前［＃改ページ］")});
@@ -331,6 +488,7 @@ TEST(SpecialLines, BreakNoteWithTextIsAnAnnotation) {
 }
 
 struct IndentCase {
+  const char* name;
   const char8_t* note;
   std::vector<std::string> rows;  // the rows of 25 あ after the note
 };
@@ -348,19 +506,29 @@ TEST_P(IndentTable, IndentsTheFollowingParagraphs) {
   EXPECT_EQ(DumpRows(r.lines), expected) << test::u8(sj(c.note));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Special, IndentTable,
-    ::testing::Values(
-        IndentCase{u8"［＃ここから２字下げ］", {"s=1 i=4 . | T 1:1+36/1", "s=1 i=4 P | T 1:37+14/2"}},
-        IndentCase{u8"［＃ここから２字下げ、折り返して３字下げ］", {"s=1 i=4 . | T 1:1+36/1", "s=1 i=6 P | T 1:37+14/2"}},
-        IndentCase{u8"［＃ここから１２字下げ、折り返して１字下げ］", {"s=1 i=24 . | T 1:1+16/1", "s=1 i=2 P | T 1:17+34/2"}},
-        IndentCase{u8"［＃ここから改行天付き、折り返して２字下げ］", {"s=1 i=0 . | T 1:1+40/1", "s=1 i=4 P | T 1:41+10/2"}},
-        IndentCase{u8"［＃ここから１６字下げ］", {"s=1 i=32 . | T 1:1+8/1", "s=1 i=32 . | T 1:9+8/1",
-                                                  "s=1 i=32 . | T 1:17+8/1", "s=1 i=32 . | T 1:25+8/1",
-                                                  "s=1 i=32 . | T 1:33+8/1", "s=1 i=32 . | T 1:41+8/1",
-                                                  "s=1 i=32 P | T 1:49+2/2"}}));
+INSTANTIATE_TEST_SUITE_P(Special, IndentTable,
+                         ::testing::Values(IndentCase{"From2",
+                                                      u8"［＃ここから２字下げ］",
+                                                      {"s=1 i=4 . | T 1:1+36/1", "s=1 i=4 P | T 1:37+14/2"}},
+                                           IndentCase{"From2Wrap3",
+                                                      u8"［＃ここから２字下げ、折り返して３字下げ］",
+                                                      {"s=1 i=4 . | T 1:1+36/1", "s=1 i=6 P | T 1:37+14/2"}},
+                                           IndentCase{"From12Wrap1",
+                                                      u8"［＃ここから１２字下げ、折り返して１字下げ］",
+                                                      {"s=1 i=24 . | T 1:1+16/1", "s=1 i=2 P | T 1:17+34/2"}},
+                                           IndentCase{"TopWrap2",
+                                                      u8"［＃ここから改行天付き、折り返して２字下げ］",
+                                                      {"s=1 i=0 . | T 1:1+40/1", "s=1 i=4 P | T 1:41+10/2"}},
+                                           IndentCase{"From16",
+                                                      u8"［＃ここから１６字下げ］",
+                                                      {"s=1 i=32 . | T 1:1+8/1", "s=1 i=32 . | T 1:9+8/1",
+                                                       "s=1 i=32 . | T 1:17+8/1", "s=1 i=32 . | T 1:25+8/1",
+                                                       "s=1 i=32 . | T 1:33+8/1", "s=1 i=32 . | T 1:41+8/1",
+                                                       "s=1 i=32 P | T 1:49+2/2"}}),
+                         test::CaseName<IndentCase>);
 
 struct InvalidIndentCase {
+  const char* name;
   const char8_t* note;
   int length;  // of the annotation element that stays
 };
@@ -378,11 +546,13 @@ TEST_P(InvalidIndentTable, ResetsTheIndentsAndStaysAnAnnotation) {
   EXPECT_EQ(rows[2], "s=3 i=0 P | T 3:1+2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Special, InvalidIndentTable,
-                         ::testing::Values(InvalidIndentCase{u8"［＃ここから９９字下げ］", 24},
-                                           InvalidIndentCase{u8"［＃ここから１７字下げ］", 24},
-                                           InvalidIndentCase{u8"［＃ここから２字下げ、折り返して１７字下げ］", 44},
-                                           InvalidIndentCase{u8"［＃ここから改行天付き、折り返して９９字下げ］", 46}));
+INSTANTIATE_TEST_SUITE_P(
+    Special, InvalidIndentTable,
+    ::testing::Values(InvalidIndentCase{"From99", u8"［＃ここから９９字下げ］", 24},
+                      InvalidIndentCase{"From17", u8"［＃ここから１７字下げ］", 24},
+                      InvalidIndentCase{"From2Wrap17", u8"［＃ここから２字下げ、折り返して１７字下げ］", 44},
+                      InvalidIndentCase{"TopWrap99", u8"［＃ここから改行天付き、折り返して９９字下げ］", 46}),
+    test::CaseName<InvalidIndentCase>);
 
 TEST(SpecialLines, HalfWidthDigitFallsOutsideTheByteWindow) {
   // 15 bytes of note text: an annotation, and the indents stay as they were.
@@ -421,6 +591,7 @@ TEST(SpecialLines, ParseEmphasisNoteChecksSideLinesFirst) {
 }
 
 struct SpanCase {
+  const char* name;
   const char8_t* line;
   const char* row;  // the elements of the only display line
 };
@@ -439,41 +610,43 @@ TEST_P(EmphasisTable, MarksTheSpanBeforeTheNote) {
 INSTANTIATE_TEST_SUITE_P(
     Special, EmphasisTable,
     ::testing::Values(
-        SpanCase{u8"猫が［＃「猫」に傍点］", "T 0:1+2/1 e1, T 0:3+2/2"},
-        SpanCase{u8"猫が［＃「猫」に白丸傍点］", "T 0:1+2/1 e7, T 0:3+2/2"},
-        SpanCase{u8"猫が［＃「猫」にばつ傍点］", "T 0:1+2/1, T 0:3+2/2"},
-        SpanCase{u8"吾輩は猫である［＃「猫」に傍点］", "T 0:1+6/1, T 0:7+2/1 e1, T 0:9+6/2"},
-        SpanCase{u8"猫と猫［＃「猫」に傍線］", "T 0:1+4/1, T 0:5+2/2 ~"},
-        SpanCase{u8"猫［＃「犬」に傍点］", "T 0:1+2, A 0:3+18"},
-        SpanCase{u8"猫［＃「猫」は注］", "T 0:1+2, A 0:3+16"},
-        SpanCase{u8"いろ／＼［＃「ろ／＼」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1, K 0:5+4 e1"},
-        SpanCase{u8"だ／″＼［＃「／″＼」に傍点］", "T 0:1+2, V 0:3+4 e1"},
-        SpanCase{u8"／＼［＃「＼」に傍点］", "K 0:1+4 e1"},
-        SpanCase{u8"／″＼です［＃「＼で」に傍点］", "V 0:1+4 e1, T 0:7+2/1 e1, T 0:9+2/2"},
+        SpanCase{"Sesame", u8"猫が［＃「猫」に傍点］", "T 0:1+2/1 e1, T 0:3+2/2"},
+        SpanCase{"WhiteCircle", u8"猫が［＃「猫」に白丸傍点］", "T 0:1+2/1 e7, T 0:3+2/2"},
+        SpanCase{"UnknownKind", u8"猫が［＃「猫」にばつ傍点］", "T 0:1+2/1, T 0:3+2/2"},
+        SpanCase{"InsideTheLine", u8"吾輩は猫である［＃「猫」に傍点］", "T 0:1+6/1, T 0:7+2/1 e1, T 0:9+6/2"},
+        SpanCase{"SideLine", u8"猫と猫［＃「猫」に傍線］", "T 0:1+4/1, T 0:5+2/2 ~"},
+        SpanCase{"NoMatch", u8"猫［＃「犬」に傍点］", "T 0:1+2, A 0:3+18"},
+        SpanCase{"NotAnEmphasisNote", u8"猫［＃「猫」は注］", "T 0:1+2, A 0:3+16"},
+        SpanCase{"RepeatMark", u8"いろ／＼［＃「ろ／＼」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1, K 0:5+4 e1"},
+        SpanCase{"VoicedRepeatMark", u8"だ／″＼［＃「／″＼」に傍点］", "T 0:1+2, V 0:3+4 e1"},
+        SpanCase{"HalfOfRepeatMark", u8"／＼［＃「＼」に傍点］", "K 0:1+4 e1"},
+        SpanCase{"SpanFromRepeatMark", u8"／″＼です［＃「＼で」に傍点］", "V 0:1+4 e1, T 0:7+2/1 e1, T 0:9+2/2"},
         // The note after the quoted text counts, not a later one in the line.
-        SpanCase{u8"猫［＃「猫」に傍点］猫", "T 0:1+2 e1, T 0:21+2"},
+        SpanCase{"TextAfterTheNote", u8"猫［＃「猫」に傍点］猫", "T 0:1+2 e1, T 0:21+2"},
         // Two notes: each marks its own span.
-        SpanCase{u8"犬と猫［＃「猫」に傍点］犬［＃「犬」に傍線］", "T 0:1+4/1, T 0:5+2/2 e1, T 0:25+2 ~"},
+        SpanCase{"TwoNotes", u8"犬と猫［＃「猫」に傍点］犬［＃「犬」に傍線］", "T 0:1+4/1, T 0:5+2/2 e1, T 0:25+2 ~"},
         // A note's text is no match for a later note.
-        SpanCase{u8"漢字《かんじ》［＃「かん」に傍点］", "T 0:1+4, R 0:5+10 e1"},
+        SpanCase{"RubyText", u8"漢字《かんじ》［＃「かん」に傍点］", "T 0:1+4, R 0:5+10 e1"},
         // ャ (83 83) then A: the bytes 83 41 (ア) straddle two characters.
-        SpanCase{u8"ャA［＃「ア」に傍点］", "T 0:1+3, A 0:4+18"},
+        SpanCase{"StraddlingBytes", u8"ャA［＃「ア」に傍点］", "T 0:1+3, A 0:4+18"},
         // ソ is 83 5C: its trail byte is no backslash, a backslash before it is.
-        SpanCase{u8"ソ［＃「\\」に傍点］", "T 0:1+2, A 0:3+17"},
-        SpanCase{u8"\\ソ［＃「\\」に傍点］", "T 0:1+1/1 e1, T 0:2+2/2"},
-        SpanCase{u8"ソソ［＃「ソ」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1"},
+        SpanCase{"TrailByteIsNoBackslash", u8"ソ［＃「\\」に傍点］", "T 0:1+2, A 0:3+17"},
+        SpanCase{"BackslashBeforeSo", u8"\\ソ［＃「\\」に傍点］", "T 0:1+1/1 e1, T 0:2+2/2"},
+        SpanCase{"SameTrailBytes", u8"ソソ［＃「ソ」に傍点］", "T 0:1+2/1, T 0:3+2/2 e1"},
         // Many notes in one line, each on the character just before it.
-        SpanCase{u8"漢［＃「漢」に傍点］漢［＃「漢」に傍点］漢［＃「漢」に傍線］",
+        SpanCase{"ManyNotes", u8"漢［＃「漢」に傍点］漢［＃「漢」に傍点］漢［＃「漢」に傍線］",
                  "T 0:1+2 e1, T 0:21+2 e1, T 0:41+2 ~"},
         // The last occurrence lies in an earlier note's text, already removed: nothing is
         // marked and the note goes all the same.
-        SpanCase{u8"漢漢［＃「漢」に傍点］［＃「漢」に傍線］", "T 0:1+2/1, T 0:3+2/2 e1"},
+        SpanCase{"MatchInRemovedNote", u8"漢漢［＃「漢」に傍点］［＃「漢」に傍線］", "T 0:1+2/1, T 0:3+2/2 e1"},
         // Quoted text occurring several times: the last whole occurrence before the note
         // counts, here the first one, since the note between breaks the later one.
-        SpanCase{u8"猫と猫［＃「猫」に傍点］と猫［＃「猫と猫」に傍線］",
+        SpanCase{"BrokenByANote", u8"猫と猫［＃「猫」に傍点］と猫［＃「猫と猫」に傍線］",
                  "T 0:1+4/1 ~, T 0:5+2/2 e1 ~, T 0:25+4"},
         // One note finds its match and the next one does not.
-        SpanCase{u8"猫［＃「猫」に傍点］犬［＃「鳥」に傍点］", "T 0:1+2 e1, T 0:21+2, A 0:23+18"}));
+        SpanCase{"SecondNoteUnmatched", u8"猫［＃「猫」に傍点］犬［＃「鳥」に傍点］",
+                 "T 0:1+2 e1, T 0:21+2, A 0:23+18"}),
+    test::CaseName<SpanCase>);
 
 TEST(SpecialLines, EmphasisOnJoinedLinesMarksTheNotesOwnLine) {
   TYomiraOption o = SpecialOptions();

@@ -9,7 +9,7 @@
 #include "shell/main_window.h"
 #include "tests/shell/edit_settings.h"
 #include "tests/support/setup_placeholder.h"
-#include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/test_support.h"
 #include "windows/controls/window_util.h"
 
@@ -17,13 +17,10 @@ namespace yomira {
 namespace {
 
 using test::SetupPlaceholder;
-class DialogRectTest : public ::testing::Test {
+class DialogRectTest : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
-    form_ = std::make_unique<TForm1>(std::move(s));
+    MainWindowTest::SetUp();
     dialog_.resize(420, 310);
     dialog_.move(40, 30);
   }
@@ -31,9 +28,6 @@ class DialogRectTest : public ::testing::Test {
   void DialogRect(QRect r) {
     test::EditSettings(*form_, [&](SettingsModel& m) { m.dialogRect = {r.x(), r.y(), r.width(), r.height()}; });
   }
-  test::TempDir home_;
-  test::FakeShellEnv env_;
-  std::unique_ptr<TForm1> form_;
   QDialog dialog_;
 };
 

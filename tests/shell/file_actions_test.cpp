@@ -19,7 +19,7 @@
 #include "shell/help_location.h"
 #include "shell/main_window.h"
 #include "tests/shell/edit_settings.h"
-#include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/test_support.h"
 #include "windows/controls/open_dialog_ex.h"
 
@@ -52,12 +52,10 @@ TEST(BuildOpenFilter, OnePairPerFilterWithPatternsAndNoStrayBars) {
   for (const Case& c : cases) EXPECT_EQ(BuildOpenFilter(c.filters), c.result);
 }
 
-class FileActions : public ::testing::Test {
+class FileActions : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
+    TForm1::Setup s = test::FormSetup(env_, home_);
     s.programFolder = (docs_ / "prog").string();
     form_ = std::make_unique<TForm1>(std::move(s));
     form_->sources().OpenUrl = [this](const std::string& url, int rate) {
@@ -72,7 +70,6 @@ class FileActions : public ::testing::Test {
     return (docs_ / name).string();
   }
   void Open(const std::string& path, int charCode = 0) { form_->OpenFileItem(path, true, -1, charCode, false, true); }
-  void Run(const char* action) { form_->actions().at(action).run(nullptr); }
   QAction* Item(const std::string& name) { return form_->mainMenu().items.at(name); }
   // The checked code-page items by caption.
   QStringList Checked() {
@@ -83,9 +80,7 @@ class FileActions : public ::testing::Test {
   }
   std::string Clip() { return test::ReadFileBytes(home_ / "ClipBord.txt"); }
 
-  test::TempDir home_, docs_;
-  test::FakeShellEnv env_;
-  std::unique_ptr<TForm1> form_;
+  test::TempDir docs_;
   std::vector<std::string> urls_;
 };
 
@@ -282,9 +277,7 @@ TEST(HelpLocation, TheAddressIsTheReadmeUnlessTheBuildNamesOne) {
 
 TEST_F(FileActions, AnEmptyHelpAddressHasNoEntryAndNoQuestion) {
   test::FakeShellEnv env;
-  TForm1::Setup s;
-  s.env = &env;
-  s.dataFolder = home_.path().string();
+  TForm1::Setup s = test::FormSetup(env, home_);
   s.helpUrl = "";
   TForm1 f(std::move(s));
   EXPECT_FALSE(f.mainMenu().items.at("MenuHelpOnlineHelp")->isVisible());

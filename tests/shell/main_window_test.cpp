@@ -17,6 +17,7 @@
 #include "ui/guard.h"
 #include "shell/book_host.h"
 #include "shell/quit_signals.h"
+#include "platform/ini.h"
 #include "windows/book/bookmark_file.h"
 #include "sources/history.h"
 #include "tests/shell/fake_shell_env.h"
@@ -225,6 +226,66 @@ TEST_F(MainWindow, TheBookWindowIsMadeOnFirstUse) {
   ASSERT_NE(f->book()->widget(), nullptr);
   EXPECT_TRUE(f->book()->isVisible());
   EXPECT_TRUE(f->book()->everShown());
+}
+
+// The book window opens beside the main window as it is at each showing: first beside the
+// start-up panel, then beside the window grown to a document. The program's place is not
+// written as the user's, so the next run places it anew; a place the user chose is kept and
+// comes back in the next run.
+TEST_F(MainWindow, TheBookWindowOpensBesideTheMainWindowUnlessTheUserMovedIt) {
+  const std::string ini = (home_ / "yomira.ini").string();
+  auto bookmarkPlace = [&] {
+    IniDoc doc;
+    doc.LoadFile(ini);
+    return QPoint(doc.ReadInteger("bookmark", "x", -1), doc.ReadInteger("bookmark", "y", -1));
+  };
+  auto besideMain = [](TForm1& f, QWidget* book) {
+    const QRect frame = f.frameGeometry();
+    const QRect at(book->pos(), book->frameGeometry().size());
+    return at.left() == frame.right() + 1 || at.right() + 1 == frame.left();
+  };
+  // A run: the main window shown, then the book command.
+  auto start = [&] {
+    auto f = Make();
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->actions().at("ActionBook").run(nullptr);
+    return f;
+  };
+  WriteText("a.txt", u8"本文の一行目\n二行目\n");
+  {
+    auto f = start();
+    QWidget* book = f->book()->widget();
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(besideMain(*f, book)) << "beside the start-up panel";
+    book->close();
+    f->OpenFileItem((home_ / "a.txt").string(), true, -1, 0, false, true);
+    ASSERT_TRUE(f->IsLaidOut());
+    QCoreApplication::processEvents();
+    ASSERT_GT(f->width(), 209);
+    // Where a small screen has room beside it; the book window's old place is under it.
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    f->move(screen.topLeft());
+    ASSERT_TRUE(f->geometry().contains(book->pos()));
+    f->actions().at("ActionBook").run(nullptr);
+    EXPECT_TRUE(besideMain(*f, book)) << "beside the window grown to the document";
+    EXPECT_FALSE(book->geometry().intersects(f->geometry()));
+    f->FormClose();
+    EXPECT_EQ(bookmarkPlace(), QPoint(192, 192)) << "the program's place is not saved";
+  }
+  const QPoint mine = QApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(7, 9);
+  {
+    auto f = start();
+    QWidget* book = f->book()->widget();
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(besideMain(*f, book)) << "placed anew in the next run";
+    book->move(mine);
+    f->FormClose();
+    EXPECT_EQ(bookmarkPlace(), mine);
+  }
+  auto f = start();
+  ASSERT_NE(f->book()->widget(), nullptr);
+  EXPECT_EQ(f->book()->widget()->pos(), mine) << "the user's place comes back";
 }
 
 TEST_F(MainWindow, CloseWritesTheSettingsAndEndsTheEventLoop) {

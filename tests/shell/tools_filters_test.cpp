@@ -25,7 +25,7 @@
 #include "shell/qt_shell_env.h"
 #include "shell/tools_filters.h"
 #include "tests/shell/edit_settings.h"
-#include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace yomira {
@@ -55,19 +55,16 @@ TToolItem Tool(const std::string& caption, const std::string& program, const std
   return t;
 }
 
-class ToolsFilters : public ::testing::Test {
+class ToolsFilters : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
-    f_ = std::make_unique<TForm1>(std::move(s));
-    f_->session().option().page_ani = 0;
-    f_->EnableActions(true, false);
+    MainWindowTest::SetUp();
+    form_->session().option().page_ani = 0;
+    form_->EnableActions(true, false);
   }
 
-  QMenu* Menu(const char* name) { return f_->mainMenu().submenus.at(name); }
-  QAction* Item(const std::string& name) { return f_->mainMenu().items.at(name); }
+  QMenu* Menu(const char* name) { return form_->mainMenu().submenus.at(name); }
+  QAction* Item(const std::string& name) { return form_->mainMenu().items.at(name); }
   // The entries of a submenu from its first separator on, by object name ("-" a separator).
   std::vector<std::string> EntriesAfterSeparator(const char* menu) {
     std::vector<std::string> out;
@@ -86,30 +83,26 @@ class ToolsFilters : public ::testing::Test {
   std::string Show(int n, int view = 1, const std::string& name = "doc.txt") {
     const fs::path p = home_ / name;
     std::ofstream(p, std::ios::binary) << Lines(n);
-    f_->OpenFileItem(p.string(), true, -1, 0, false, true);
-    EXPECT_TRUE(f_->IsLaidOut());
-    if (view != 1) f_->sliderShowView(view);
+    form_->OpenFileItem(p.string(), true, -1, 0, false, true);
+    EXPECT_TRUE(form_->IsLaidOut());
+    if (view != 1) form_->sliderShowView(view);
     return p.string();
   }
 
   // The lists as the settings file gives them.
   void SetTools(ToolItemList tools) {
-    test::EditSettings(*f_, [&](SettingsModel& m) { m.tools = std::move(tools); });
+    test::EditSettings(*form_, [&](SettingsModel& m) { m.tools = std::move(tools); });
   }
   void SetFilters(ToolItemList filters) {
-    test::EditSettings(*f_, [&](SettingsModel& m) { m.filters = std::move(filters); });
+    test::EditSettings(*form_, [&](SettingsModel& m) { m.filters = std::move(filters); });
   }
-
-  test::TempDir home_;
-  test::FakeShellEnv env_;
-  std::unique_ptr<TForm1> f_;
 };
 
 TEST_F(ToolsFilters, ToolActionsFollowTheListAndAreNeverDestroyed) {
   SetTools({Tool("記録", "/usr/bin/a", "%F", kCtrlShiftT), Tool("二つ目", "/usr/bin/b", "")});
-  f_->BuildToolActions();
+  form_->BuildToolActions();
   EXPECT_EQ(EntriesAfterSeparator("MenuFileTool"), (std::vector<std::string>{"MenuTools0", "MenuTools1", "MenuTools2"}));
-  Action* spare = f_->actions().find("ActionTools2");
+  Action* spare = form_->actions().find("ActionTools2");
   ASSERT_NE(spare, nullptr);
   EXPECT_EQ(Item("MenuTools0")->text().toStdString(), "記録\tCtrl+Shift+T");
   EXPECT_EQ(Item("MenuTools1")->text().toStdString(), "二つ目");
@@ -123,30 +116,30 @@ TEST_F(ToolsFilters, ToolActionsFollowTheListAndAreNeverDestroyed) {
 
   // Emptied: the same three, all hidden.
   SetTools({});
-  f_->BuildToolActions();
-  EXPECT_EQ(f_->actions().find("ActionTools2"), spare);
-  EXPECT_EQ(f_->actions().find("ActionTools3"), nullptr);
+  form_->BuildToolActions();
+  EXPECT_EQ(form_->actions().find("ActionTools2"), spare);
+  EXPECT_EQ(form_->actions().find("ActionTools3"), nullptr);
   for (const char* name : {"MenuTools0", "MenuTools1", "MenuTools2"}) {
     EXPECT_FALSE(Item(name)->isVisible()) << name;
-    EXPECT_FALSE(f_->actions().find(std::string("ActionTools") + name[9])->enabled) << name;
+    EXPECT_FALSE(form_->actions().find(std::string("ActionTools") + name[9])->enabled) << name;
   }
   // Nothing answers the old key any more.
-  EXPECT_EQ(f_->actions().match(kCtrlShiftT, {kListMain, kListTool}), nullptr);
+  EXPECT_EQ(form_->actions().match(kCtrlShiftT, {kListMain, kListTool}), nullptr);
 
   // Four: five actions, tagged by their place, the last one the spare.
   SetTools(ToolItemList(4, Tool("t", "/usr/bin/t", "")));
-  f_->BuildToolActions();
+  form_->BuildToolActions();
   for (int i = 0; i <= 4; ++i) {
-    const Action* a = f_->actions().find("ActionTools" + std::to_string(i));
+    const Action* a = form_->actions().find("ActionTools" + std::to_string(i));
     ASSERT_NE(a, nullptr) << i;
     EXPECT_EQ(a->tag, i);
     EXPECT_EQ(a->listTag, kListTool);
     EXPECT_EQ(Item("MenuTools" + std::to_string(i))->isVisible(), i < 4) << i;
   }
-  EXPECT_EQ(f_->actions().find("ActionTools5"), nullptr);
+  EXPECT_EQ(form_->actions().find("ActionTools5"), nullptr);
   EXPECT_EQ(EntriesAfterSeparator("MenuFileTool").size(), 5u);
   // The tools stay out of the key file.
-  EXPECT_EQ(f_->actions().shortcuts().count("ActionTools0"), 0u);
+  EXPECT_EQ(form_->actions().shortcuts().count("ActionTools0"), 0u);
 }
 
 TEST_F(ToolsFilters, FilterEntriesAreRadioItemsThatShowTheActiveFilter) {
@@ -160,9 +153,9 @@ TEST_F(ToolsFilters, FilterEntriesAreRadioItemsThatShowTheActiveFilter) {
   // None yet, the second, the second again (explicitly none), the first.
   for (const Case& c : {Case{-1, -1, {false, false, false}}, Case{1, 1, {false, true, false}},
                         Case{1, -2, {false, false, false}}, Case{0, 0, {true, false, false}}}) {
-    if (c.choose >= 0) f_->FilterActionExecute(c.choose);
-    ASSERT_EQ(f_->session().ActiveFilter, c.active);
-    f_->BuildFilterActions();
+    if (c.choose >= 0) form_->FilterActionExecute(c.choose);
+    ASSERT_EQ(form_->session().ActiveFilter, c.active);
+    form_->BuildFilterActions();
     for (int i = 0; i < 3; ++i) {
       QAction* item = Item("MenuFilters" + std::to_string(i));
       EXPECT_TRUE(item->isCheckable());
@@ -181,15 +174,15 @@ TEST_F(ToolsFilters, FilterEntriesAreRadioItemsThatShowTheActiveFilter) {
 TEST_F(ToolsFilters, ToolKeysActInTheMainWindowAfterTheMainList) {
   const std::string doc = Show(40);
   SetTools({Tool("記録", "/usr/bin/prog", "%F", kCtrlShiftT), Tool("e", "/usr/bin/e", "", kCtrlE)});
-  f_->BuildToolActions();
-  EXPECT_TRUE(f_->keys().dispatch(kCtrlShiftT, f_.get()));
+  form_->BuildToolActions();
+  EXPECT_TRUE(form_->keys().dispatch(kCtrlShiftT, form_.get()));
   EXPECT_EQ(env_.launched, std::vector<std::string>{"launch /usr/bin/prog " + doc});
   // Ctrl+E is a main-list key: the main list comes first.
-  EXPECT_EQ(f_->actions().match(kCtrlE, {kListMain, kListTool})->name, "ActionFileToolEditor");
+  EXPECT_EQ(form_->actions().match(kCtrlE, {kListMain, kListTool})->name, "ActionFileToolEditor");
   // Deactivated, the window's keys reach no tool.
-  f_->EnableActions(false, false);
+  form_->EnableActions(false, false);
   env_.launched.clear();
-  f_->keys().dispatch(kCtrlShiftT, f_.get());
+  form_->keys().dispatch(kCtrlShiftT, form_.get());
   EXPECT_TRUE(env_.launched.empty());
 }
 
@@ -223,7 +216,7 @@ TEST_F(ToolsFilters, LaunchingATool) {
     env_.launched.clear();
     env_.opened.clear();
     SetTools({c.tool, Tool("", "/usr/bin/other", "")});
-    f_->ToolActionExecute(c.tag);
+    form_->ToolActionExecute(c.tag);
     EXPECT_EQ(env_.launched, c.launched) << c.name;
     EXPECT_EQ(env_.opened, c.opened) << c.name;
   }
@@ -231,46 +224,46 @@ TEST_F(ToolsFilters, LaunchingATool) {
 
 TEST_F(ToolsFilters, AToolOnAWebDocumentGetsItsUrl) {
   Show(20);
-  const std::string cache = f_->session().RecentFiles.front()->Path;
-  test::EditSettings(*f_, [](SettingsModel& m) {
+  const std::string cache = form_->session().RecentFiles.front()->Path;
+  test::EditSettings(*form_, [](SettingsModel& m) {
     m.history.front()->Kind = fkWeb;
     m.history.front()->Href = "https://example.org/a%20b.html";
   });
   SetTools({Tool("", "", "%U"), Tool("", "/usr/bin/dump", "%U %F %D")});
-  f_->ToolActionExecute(0);
+  form_->ToolActionExecute(0);
   EXPECT_EQ(env_.opened, std::vector<std::string>{"https://example.org/a%20b.html"});
-  f_->ToolActionExecute(1);
+  form_->ToolActionExecute(1);
   EXPECT_EQ(env_.launched, std::vector<std::string>{"launch /usr/bin/dump https://example.org/a%20b.html " + cache +
                                                     " " + home_.path().string() + "/"});
 }
 
 TEST_F(ToolsFilters, WithoutAShownDocumentThePlaceholdersStay) {
   SetTools({Tool("", "/usr/bin/prog", "\"%F\" %U"), Tool("", "", "%U")});
-  f_->ToolActionExecute(0);
-  f_->ToolActionExecute(1);  // "%U" is no URL nor path
+  form_->ToolActionExecute(0);
+  form_->ToolActionExecute(1);  // "%U" is no URL nor path
   EXPECT_EQ(env_.launched, std::vector<std::string>{"launch /usr/bin/prog %F %U"});
   EXPECT_TRUE(env_.opened.empty());
 }
 
 TEST_F(ToolsFilters, ChoosingAFilterInTheMenuReopensTheDocumentAtItsPlace) {
   const std::string doc = Show(160, 3);
-  const std::vector<std::string> plain = f_->session().state().sourceLines;
+  const std::vector<std::string> plain = form_->session().state().sourceLines;
   SetFilters({Tool("展開", "/bin/cat", "%F"), Tool("逆順", "/usr/bin/tac", "%F")});
-  f_->BuildFilterActions();
-  ASSERT_EQ(f_->session().ActiveFilter, -1);
+  form_->BuildFilterActions();
+  ASSERT_EQ(form_->session().ActiveFilter, -1);
 
   Item("MenuFilters1")->trigger();
-  EXPECT_EQ(f_->session().ActiveFilter, 1);
-  EXPECT_EQ(f_->session().state().sourceLines, std::vector<std::string>(plain.rbegin(), plain.rend()));
-  EXPECT_EQ(f_->session().CurrentView(), 3);  // the position is kept
+  EXPECT_EQ(form_->session().ActiveFilter, 1);
+  EXPECT_EQ(form_->session().state().sourceLines, std::vector<std::string>(plain.rbegin(), plain.rend()));
+  EXPECT_EQ(form_->session().CurrentView(), 3);  // the position is kept
   EXPECT_TRUE(Item("MenuFilters1")->isChecked());
   EXPECT_FALSE(Item("MenuFilters0")->isChecked());
 
   // The checked filter again: read without a filter.
   Item("MenuFilters1")->trigger();
-  EXPECT_EQ(f_->session().ActiveFilter, -2);
-  EXPECT_EQ(f_->session().state().sourceLines, plain);
-  EXPECT_EQ(f_->session().CurrentView(), 3);
+  EXPECT_EQ(form_->session().ActiveFilter, -2);
+  EXPECT_EQ(form_->session().state().sourceLines, plain);
+  EXPECT_EQ(form_->session().CurrentView(), 3);
   for (const char* name : {"MenuFilters0", "MenuFilters1", "MenuFilters2"}) EXPECT_FALSE(Item(name)->isChecked()) << name;
   EXPECT_TRUE(env_.messages.empty());
 }
@@ -278,16 +271,16 @@ TEST_F(ToolsFilters, ChoosingAFilterInTheMenuReopensTheDocumentAtItsPlace) {
 TEST_F(ToolsFilters, AFilterChosenForAVanishedFileChangesNothing) {
   const std::string doc = Show(40);
   SetFilters({Tool("a", "/bin/cat", "%F"), Tool("b", "/usr/bin/tac", "%F")});
-  f_->BuildFilterActions();
+  form_->BuildFilterActions();
   Item("MenuFilters1")->trigger();
-  ASSERT_EQ(f_->session().ActiveFilter, 1);
-  const std::vector<std::string> lines = f_->session().state().sourceLines;
+  ASSERT_EQ(form_->session().ActiveFilter, 1);
+  const std::vector<std::string> lines = form_->session().state().sourceLines;
   fs::remove(doc);
   // Qt moves the radio check on the click; the menu must come back to the active filter.
   Item("MenuFilters0")->trigger();
   EXPECT_EQ(env_.messages, std::vector<std::string>{"[ " + doc + " ]\nファイルがありません。"});
-  EXPECT_EQ(f_->session().ActiveFilter, 1);
-  EXPECT_EQ(f_->session().state().sourceLines, lines);
+  EXPECT_EQ(form_->session().ActiveFilter, 1);
+  EXPECT_EQ(form_->session().state().sourceLines, lines);
   EXPECT_TRUE(Item("MenuFilters1")->isChecked());
   EXPECT_FALSE(Item("MenuFilters0")->isChecked());
 }
@@ -295,15 +288,15 @@ TEST_F(ToolsFilters, AFilterChosenForAVanishedFileChangesNothing) {
 TEST_F(ToolsFilters, AFilterThatFailsLeavesTheCheckWhereItWas) {
   Show(40);
   SetFilters({Tool("missing", "/nonexistent/conv", "%F")});
-  f_->BuildFilterActions();
+  form_->BuildFilterActions();
   Item("MenuFilters0")->trigger();
   EXPECT_EQ(env_.messages.front(), "Error CreateProcess");
-  EXPECT_EQ(f_->session().ActiveFilter, -1);
+  EXPECT_EQ(form_->session().ActiveFilter, -1);
   EXPECT_FALSE(Item("MenuFilters0")->isChecked());
 }
 
 TEST_F(ToolsFilters, FiltersComeFromTheSettingsFileAndOpenByExtension) {
-  f_.reset();
+  form_.reset();
   std::ofstream(home_ / "yomira.ini") << "[Filter0]\nCaption=逆順\nFilePath=/usr/bin/tac\nParam=%F\nShortCut=0\n"
                                           "Filter=*.rev\n[Tools0]\nCaption=記録\nFilePath=/usr/bin/x\nParam=%F\n"
                                           "ShortCut=24660\n";
@@ -312,9 +305,9 @@ TEST_F(ToolsFilters, FiltersComeFromTheSettingsFileAndOpenByExtension) {
   EXPECT_EQ(Item("MenuFilters0")->text().toStdString(), "逆順");
   const fs::path p = home_ / "d.rev";
   std::ofstream(p) << "one\ntwo\n";
-  f_->OpenFileItem(p.string(), true, -1, 0, false, true);
-  EXPECT_EQ(f_->session().state().sourceLines, (std::vector<std::string>{"two", "one"}));
-  EXPECT_EQ(f_->session().ActiveFilter, 0);
+  form_->OpenFileItem(p.string(), true, -1, 0, false, true);
+  EXPECT_EQ(form_->session().state().sourceLines, (std::vector<std::string>{"two", "one"}));
+  EXPECT_EQ(form_->session().ActiveFilter, 0);
   EXPECT_TRUE(Item("MenuFilters0")->isChecked());
 }
 
@@ -324,14 +317,14 @@ TEST_F(ToolsFilters, AnHtmlPageThroughAFilterListsThePageLinks) {
   TToolItem strip = Tool("strip", "/bin/sed", "-e \"s/<[^>]*>//g\" %F");
   strip.Filter = "*.html";
   SetFilters({strip});
-  f_->session().option().ParseHTML = 0;  // a filter is chosen by extension only when the page is not parsed
-  f_->OpenFileItem(page.string(), true, -1, 0, false, true);
-  ASSERT_TRUE(f_->IsLaidOut());
-  EXPECT_EQ(f_->session().ActiveFilter, 0);
-  EXPECT_EQ(f_->session().state().sourceLines, (std::vector<std::string>{"1", "2"}));
-  ASSERT_EQ(f_->session().PageLinks.size(), 2u);
-  EXPECT_EQ(f_->session().PageLinks[0]->GetLocation(), (home_ / "one.html").string());
-  EXPECT_EQ(f_->session().PageLinks[1]->GetLocation(), (home_ / "two.html").string());
+  form_->session().option().ParseHTML = 0;  // a filter is chosen by extension only when the page is not parsed
+  form_->OpenFileItem(page.string(), true, -1, 0, false, true);
+  ASSERT_TRUE(form_->IsLaidOut());
+  EXPECT_EQ(form_->session().ActiveFilter, 0);
+  EXPECT_EQ(form_->session().state().sourceLines, (std::vector<std::string>{"1", "2"}));
+  ASSERT_EQ(form_->session().PageLinks.size(), 2u);
+  EXPECT_EQ(form_->session().PageLinks[0]->GetLocation(), (home_ / "one.html").string());
+  EXPECT_EQ(form_->session().PageLinks[1]->GetLocation(), (home_ / "two.html").string());
 }
 
 // The values from the view's first display line.

@@ -14,7 +14,7 @@
 
 #include "engine/render/Fitting.h"
 #include "shell/main_window.h"
-#include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/null_book_window.h"
 #include "tests/support/test_support.h"
 #include "windows/controls/hint_window.h"
@@ -22,26 +22,15 @@
 namespace yomira {
 namespace {
 
-class WindowActions : public ::testing::Test {
+class WindowActions : public test::MainWindowTest {
  protected:
-  void SetUp() override {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
-    form_ = std::make_unique<TForm1>(std::move(s));
-  }
   void Open(const std::string& name, std::u8string_view text) {
     std::ofstream(home_ / name, std::ios::binary) << test::sj(text);
     form_->OpenFileItem((home_ / name).string(), true, -1, 0, false, true);
     ASSERT_TRUE(form_->IsLaidOut());
   }
-  void Run(const char* action) { form_->actions().at(action).run(nullptr); }
   QPoint Global(QPoint imagePoint) { return form_->child<ImageView>("ImageView")->mapToGlobal(imagePoint); }
   std::pair<int, int> LastMove() { return env_.cursorMoves.empty() ? std::pair{-1, -1} : env_.cursorMoves.back(); }
-
-  test::TempDir home_;
-  test::FakeShellEnv env_;
-  std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(WindowActions, FullScreenCoversTheScreenAndComesBackWhereItWas) {
@@ -172,9 +161,7 @@ class LoggingBook : public test::NullBookWindow {
 TEST_F(WindowActions, TheBookScansAnExistingFolderFirstAndStaysOnTopAtOnce) {
   std::vector<std::string> log;
   LoggingBook* book = nullptr;
-  TForm1::Setup s;
-  s.env = &env_;
-  s.dataFolder = home_.path().string();
+  TForm1::Setup s = test::FormSetup(env_, home_);
   s.makeBook = [&](TForm1&) {
     auto b = std::make_unique<LoggingBook>(log);
     book = b.get();

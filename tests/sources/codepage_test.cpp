@@ -6,9 +6,12 @@
 
 #include <fstream>
 #include <map>
+#include <iterator>
 #include <random>
 
 #include "platform/text/cp932.h"
+#include "platform/text/iconv_convert.h"
+#include "platform/text/utf8.h"
 #include "support/test_support.h"
 
 namespace yomira {
@@ -241,6 +244,175 @@ TEST(DecodeText, RandomBuffersNeverThrowAndGiveWellFormedText) {
   }
 }
 
+// ---- the per-character conversion against one iconv session over the whole text ----
+
+size_t SkipWholeUtf8(const unsigned char* p, size_t left) {
+  const size_t n = ValidUtf8Length(p, left);
+  return n ? n : 1;
+}
+
+// The conversion as it was: UTF-8 (from UTF-8, UTF-16 or UTF-7) through one iconv session.
+std::string WholeIconvConvert(std::string_view text, int codePage) {
+  std::string utf8;
+  if (codePage == 65000)
+    utf8 = Utf7ToUtf8(text);
+  else if (codePage == 1200 || codePage == 1201)
+    utf8 = Utf16ToUtf8(text, codePage == 1201);
+  else
+    utf8 = std::string(text);
+  const IconvResult r = IconvConvert("CP932", "UTF-8", utf8, SkipWholeUtf8);
+  if (r.status != IconvStatus::Ok) throw std::runtime_error("iconv failed");
+  return r.out;
+}
+
+// Characters from the ranges a text may hold: ASCII, kana and kanji, Hangul, emoji, Latin-1,
+// half- and full-width forms, the characters whose cp932 form is one-way or vendor-specific,
+// private use, and any other character.
+char32_t RandomChar(std::mt19937& rng) {
+  static const char32_t kSpecial[] = {0x00,   0x7F,   0x80,   0xA5,   0xA6,   0xAC,   0x203E, 0x2016, 0x2212,
+                                      0x2225, 0x301C, 0xFF5E, 0xFFE4, 0xE000, 0xF8F0, 0xF8F3, 0xFFFD, 0xFEFF,
+                                      0x2460, 0x2161, 0x3231, 0x7E8A, 0x9ED1, 0xFA11, 0x0A,   0x0D};
+  struct Range {
+    char32_t from, to;
+  };
+  static const Range kRanges[] = {{0x20, 0x7E},       {0x3041, 0x3096},   {0x30A1, 0x30FA}, {0x4E00, 0x9FFF},
+                                  {0xAC00, 0xD7A3},   {0x1F300, 0x1FAFF}, {0xA0, 0xFF},     {0xFF61, 0xFF9F},
+                                  {0xFF01, 0xFF5E},   {0x2000, 0x2BFF},   {0x80, 0xD7FF},   {0xE000, 0xFFFF},
+                                  {0x10000, 0x10FFFF}};
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kRanges)));
+  const int k = pick(rng);
+  if (k == static_cast<int>(std::size(kRanges)))
+    return kSpecial[std::uniform_int_distribution<size_t>(0, std::size(kSpecial) - 1)(rng)];
+  return std::uniform_int_distribution<char32_t>(kRanges[k].from, kRanges[k].to)(rng);
+}
+
+// UTF-8 with bytes that start no character: stray continuations, cut sequences, surrogates,
+// overlong forms, forms above U+10FFFF, FE and FF.
+std::string RandomUtf8Mix(std::mt19937& rng, int chars) {
+  static const char* kBad[] = {"\x80", "\xBF", "\xE3\x81", "\xF0\x9F\x98", "\xED\xA0\x80", "\xC0\xAF",
+                               "\xE0\x80\xAF", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFE", "\xFF", "\xC2"};
+  std::string out;
+  std::uniform_int_distribution<int> bad(0, 9), which(0, std::size(kBad) - 1);
+  for (int i = 0; i < chars; ++i) {
+    if (bad(rng) == 0)
+      out += kBad[which(rng)];
+    else
+      AppendUtf8(out, RandomChar(rng));
+  }
+  return out;
+}
+
+// UTF-16 units of random characters, lone surrogates among them, sometimes an odd last byte.
+std::string RandomUtf16Mix(std::mt19937& rng, int chars, bool bigEndian) {
+  std::string out;
+  auto unit = [&](uint32_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  };
+  std::uniform_int_distribution<int> bad(0, 14);
+  for (int i = 0; i < chars; ++i) {
+    if (bad(rng) == 0) {
+      unit(std::uniform_int_distribution<uint32_t>(0xD800, 0xDFFF)(rng));
+      continue;
+    }
+    const char32_t c = RandomChar(rng);
+    if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  if (bad(rng) == 0) out += 'x';
+  return out;
+}
+
+// UTF-7 of random characters, with shifts left open, bad base64 and bytes above 0x7F.
+std::string RandomUtf7Mix(std::mt19937& rng, int chars) {
+  static const char* kBad[] = {"+", "+-", "+AAA", "+2D3cAA-", "\x80", "\xE3", "+ZeVn,", "+/v8"};
+  std::string out, run;
+  std::uniform_int_distribution<int> bad(0, 9), which(0, std::size(kBad) - 1);
+  for (int i = 0; i < chars; ++i) {
+    if (bad(rng) == 0) {
+      out += Encode("UTF-7", run);
+      run.clear();
+      out += kBad[which(rng)];
+    } else {
+      const char32_t c = RandomChar(rng);
+      if (c != 0) AppendUtf8(run, c);
+    }
+  }
+  return out + Encode("UTF-7", run);
+}
+
+TEST(ConvertCharset, EqualsOneIconvSessionOnRandomMixes) {
+  std::mt19937 rng(43);
+  for (const int codePage : {65001, 1200, 1201, 65000}) {
+    for (int round = 0; round < 300; ++round) {
+      const int chars = std::uniform_int_distribution<int>(0, 200)(rng);
+      const std::string in = codePage == 65001   ? RandomUtf8Mix(rng, chars)
+                             : codePage == 65000 ? RandomUtf7Mix(rng, chars)
+                                                 : RandomUtf16Mix(rng, chars, codePage == 1201);
+      ASSERT_EQ(hex(ConvertCharset(in, codePage, 932)), hex(WholeIconvConvert(in, codePage)))
+          << "code page " << codePage << " from " << hex(in);
+    }
+  }
+}
+
+TEST(ConvertCharset, EqualsOneIconvSessionOnLibraryTexts) {
+  for (const char* name : {"hashire_merosu.txt", "kumo_no_ito.txt", "rashomon.txt"}) {
+    std::ifstream file(test::TestData(std::string("engine_dump/") + name), std::ios::binary);
+    const std::string cp932((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(cp932.size(), 1000u) << name;
+    // Hangul and emoji between the lines, so refused characters are spread over the text.
+    std::string utf8;
+    for (const std::string& line : SplitLines(cp932)) utf8 += Cp932ToUtf8(line) + U8(u8"한글😀") + "\r\n";
+    const std::pair<int, std::string> encoded[] = {
+        {65001, utf8},
+        {1200, Encode("UTF-16LE", utf8)},
+        {1201, Encode("UTF-16BE", utf8)},
+        {65000, Encode("UTF-7", utf8)},
+    };
+    for (const auto& [codePage, bytes] : encoded)
+      EXPECT_EQ(ConvertCharset(bytes, codePage, 932), WholeIconvConvert(bytes, codePage)) << name << " " << codePage;
+  }
+}
+
+// ---- what is not a text ----
+
+TEST(IsBinaryContent, Table) {
+  const std::string nul4k = std::string(4095, 'a') + '\0';
+  const std::string nulLate = std::string(4096, 'a') + '\0';
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool binary;
+  } cases[] = {
+      {"zip", std::string("PK\x03\x04\x14\0", 6), true},
+      {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), true},
+      {"gzip", "\x1F\x8B\x08" "abc", true},
+      {"pdf", "%PDF-1.7\n", true},
+      {"png", "\x89PNG\r\n\x1A\n", true},
+      {"jpeg", "\xFF\xD8\xFF\xE0", true},
+      {"gif87", "GIF87a", true},
+      {"gif89", "GIF89a\x01", true},
+      {"elf", "\x7F" "ELFxyz", true},
+      {"NUL early", std::string("ab\0c", 4), true},
+      {"NUL at the last byte of 4 KiB", nul4k, true},
+      {"NUL after 4 KiB", nulLate, false},
+      {"UTF-16LE with BOM", "\xFF\xFE" + Encode("UTF-16LE", "ab\n"), false},
+      {"UTF-16BE with BOM", "\xFE\xFF" + Encode("UTF-16BE", "ab\n"), false},
+      {"UTF-16LE without BOM", Encode("UTF-16LE", "ab\n"), true},
+      {"cp932 text starting with PK", test::sj(u8"PKの話\r\n"), false},
+      {"PK and a letter", "PK\x03x", false},
+      {"ASCII", "Hello\n", false},
+      {"empty", "", false},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF" + U8(u8"本文"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsBinaryContent(c.bytes), c.binary) << c.name;
+}
+
 class LoadTextFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& data) {
@@ -259,6 +431,28 @@ TEST_F(LoadTextFileTest, DecodesAndReportsTheCodePage) {
   ASSERT_TRUE(LoadTextFile(item, lines, ccAuto, false, false, cp));
   EXPECT_EQ(cp, 51932);
   EXPECT_EQ(lines, SplitLines(Encode("CP932", RoundTripText(true))));
+}
+
+TEST_F(LoadTextFileTest, BinaryFilesAreRefusedBeforeDecoding) {
+  TFileItem item;
+  item.Path = Write("kokoro.txt", std::string("PK\x03\x04\x14\0\0\0", 8) + "kokoro.txt");
+  V lines{"old"};
+  int cp = 1;
+  bool notText = false;
+  EXPECT_FALSE(LoadTextFile(item, lines, ccAuto, false, false, cp, {}, &notText));
+  EXPECT_TRUE(notText);
+  EXPECT_EQ(lines, V{"old"});
+  EXPECT_EQ(cp, 1);
+  // An explicit code page does not make it a text.
+  notText = false;
+  EXPECT_FALSE(LoadTextFile(item, lines, ccUtf8N, false, false, cp, {}, &notText));
+  EXPECT_TRUE(notText);
+  // UTF-16 with its byte-order mark is read.
+  item.Path = Write("u16.txt", "\xFF\xFE" + Encode("UTF-16LE", U8(u8"吾輩\n")));
+  notText = false;
+  EXPECT_TRUE(LoadTextFile(item, lines, ccAuto, false, false, cp, {}, &notText));
+  EXPECT_FALSE(notText);
+  EXPECT_EQ(lines, V{test::sj(u8"吾輩")});
 }
 
 TEST_F(LoadTextFileTest, UnreadableFilesLeaveLinesUntouched) {

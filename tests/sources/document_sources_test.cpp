@@ -204,6 +204,38 @@ TEST_F(OpenTest, ReadFailuresLeaveNoDocument) {
   }
 }
 
+TEST_F(OpenTest, BinaryFilesAreRefusedAndTheOpenDocumentStays) {
+  const std::string notRead = " ]\nファイルが読み込めませんでした。";
+  const std::string zip = Write("kokoro.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "kokoro.txt");
+  const std::string pdf = Write("a.txt.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  const std::string elf = Write("a.out", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
+  for (const std::string& path : {zip, pdf, elf}) {
+    SCOPED_TRACE(path);
+    SourcesWorld w;
+    const std::string text = Text();
+    Open(w, text);
+    ASSERT_TRUE(w.fields.DocumentLoaded);
+    w.fields.LaidOut = true;
+    const std::vector<std::string> lines = w.fields.SourceLines;
+    w.host.Clear();
+    Open(w, path);
+    EXPECT_EQ(w.host.messages, std::vector<std::string>{"[ " + path + notRead});
+    EXPECT_EQ(w.host.calls, std::vector<std::string>{"ShowMessage([ " + path + notRead + ")"});
+    EXPECT_TRUE(w.fields.DocumentLoaded);
+    EXPECT_TRUE(w.fields.LaidOut);
+    EXPECT_EQ(w.fields.SourceLines, lines);
+    EXPECT_EQ(w.HistoryLocations(), std::vector<std::string>{text});
+  }
+  // Through a filter chosen by the extension the output is the text: nothing is sniffed.
+  SourcesWorld w;
+  w.AddFilter("unzip", "*.zip");
+  w.StubFilter();
+  Open(w, zip);
+  EXPECT_EQ(w.filterRuns, std::vector<int>{0});
+  EXPECT_TRUE(w.host.messages.empty());
+  EXPECT_TRUE(w.fields.DocumentLoaded);
+}
+
 TEST_F(OpenTest, MissingAndUnreadablePathsAreRefusedAtOnce) {
   const std::string fifo = dir() + "/f.txt";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

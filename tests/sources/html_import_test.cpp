@@ -66,6 +66,16 @@ TEST(HtmlImportRuby, Table) {
       {twoWords, true, {"｜漢字\v《\vかんじ\v》\vの｜本\v《\vほん\v》\v"}},
       {"<ruby>漢字<rt>かんじ</rt></ruby>", true, {"｜漢字かんじ"}},
       {twoWords, false, {"漢字（かんじ）の本(ほん)"}},
+      // An RP's whole text is replaced, nested markup included.
+      {"<ruby>漢<rp><span>(</span></rp><rt>かん</rt><rp><span>)</span></rp></ruby>", true,
+       {"｜漢\v《\vかん\v》\v"}},
+      {"<ruby>漢<rp><b><i>(</i>x</b></rp><rt>かん</rt><rp>)<span>y</span></rp></ruby>", true,
+       {"｜漢\v《\vかん\v》\v"}},
+      // Its line breaks and rules go with it.
+      {"<ruby>漢<rp><div>(</div><br><hr></rp><rt>かん</rt><rp><p>)</p></rp></ruby>", true, {"｜漢\v《\vかん\v》\v"}},
+      // An RT left open inside an RP is still the reading, whatever it holds.
+      {"<ruby>本<rp><span>(</span><rt><b>ほ</b>ん<rp>)</ruby>", true, {"｜本\v《\vほん\v》\v"}},
+      {"<ruby>漢<rp><span>(</span></rp><rt>かん</rt><rp><span>)</span></rp></ruby>", false, {"漢(かん)"}},
   };
   for (const Case& c : cases) {
     Importer im;

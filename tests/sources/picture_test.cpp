@@ -156,10 +156,6 @@ TEST(ResourcePicture, EmphasisStrip) {
   QImage out;
   EXPECT_FALSE(LoadResourcePicture("IMG_EMPHASIS", "BMP", out));
   EXPECT_FALSE(LoadResourcePicture("IMG_OTHER", "GIF", out));
-#ifndef YOMIRA_HAVE_EMPHASIS_STRIP
-  EXPECT_FALSE(LoadResourcePicture("IMG_EMPHASIS", "GIF", out));
-  GTEST_SKIP() << "the emphasis-mark strip is not in the tree yet";
-#else
   ASSERT_TRUE(LoadResourcePicture("IMG_EMPHASIS", "GIF", out));
   EXPECT_EQ(out.format(), QImage::Format_ARGB32);
   const int h = out.height();
@@ -178,7 +174,6 @@ TEST(ResourcePicture, EmphasisStrip) {
   const QImage qt = QImage(QStringLiteral(":/yomira/emphasis/emphasis.png")).convertToFormat(QImage::Format_ARGB32);
   ASSERT_FALSE(qt.isNull());
   EXPECT_EQ(out, qt);
-#endif
 }
 
 }  // namespace

@@ -32,6 +32,14 @@ std::string bytes(std::initializer_list<int> values);
 // Upper-case hex dump, "82 A0 41".
 std::string hex(std::string_view data);
 
+// The row name of a parameterised test: the case's own name field, so a failure in a log
+// says which row failed and the CTest name stays the same from build to build.
+//   INSTANTIATE_TEST_SUITE_P(Set, Table, ::testing::Values(...), test::CaseName<Case>);
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
 // A path under the test data folder ($YOMIRA_TEST_DATA, else tests/data of the source tree).
 std::filesystem::path TestData(std::string_view rel);
 

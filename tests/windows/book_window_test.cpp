@@ -28,6 +28,7 @@
 #include "ui/key_dispatcher.h"
 #include "shell/fake_shell_env.h"
 #include "support/test_support.h"
+#include "tools/fixture_book_host.h"
 #include "windows/book/book_list.h"
 #include "windows/book/bookmark_file.h"
 #include "windows/controls/hint_window.h"
@@ -55,46 +56,19 @@ std::unique_ptr<TFileItem> Web(const std::string& href, int rate = 0, const std:
   return e;
 }
 
-class FakeBookHost : public BookHost {
+// The book host with the main window's operations recorded in calls, and a scripted desktop.
+class FakeBookHost : public tools::FixtureBookHost {
  public:
-  FileItemList marks, files, links, recent;
-  std::vector<int> linkList;
-  ToolItemList filters;
-  TYomiraOption option = DefaultOptions();
-  bool loaded = true, laidOut = true;
-  int pendingRate = -7, activeFilter = 3;
-  QRect bookRect{192, 192, 200, 300};
-  bool bookRectSaved = true;
-  QWidget* mainWindow = nullptr;
-  std::string dataFolder;
+  FakeBookHost() {
+    option = DefaultOptions();
+    pendingRate = -7;
+    activeFilter = 3;
+    bookRect = QRect(192, 192, 200, 300);
+  }
   test::FakeShellEnv env;
-  ActionCatalogue catalogue;
-  ReaderOptions options;
   std::vector<std::string> calls;
 
-  FileItemList& heldBookMarks() override { return marks; }
-  FileItemList& heldFileList() override { return files; }
-  FileItemList& heldPageLinks() override { return links; }
-  std::vector<int>& heldLinkList() override { return linkList; }
-  const FileItemList& RecentFiles() override { return recent; }
-  const ToolItemList& Filters() override { return filters; }
-  const TYomiraOption& Option() override { return option; }
-  bool DocumentLoaded() override { return loaded; }
-  bool LaidOut() override { return laidOut; }
-  void SetPendingRate(int rate) override { pendingRate = rate; }
-  int ActiveFilter() override { return activeFilter; }
-  QRect BookRect() override { return bookRect; }
-  void SetBookRect(const QRect& r) override { bookRect = r; }
-  bool BookRectSaved() override { return bookRectSaved; }
-  QWidget* MainWindow() override { return mainWindow; }
-  std::string DataFolder() override { return dataFolder; }
   ShellEnv& Env() override { return env; }
-  ActionCatalogue& Actions() override { return catalogue; }
-  const ReaderOptions& CheckOptions() override { return options; }
-  void SetCheckOption(bool ReaderOptions::*field, bool on) override {
-    SetReaderOption(options, field, on, catalogue);
-  }
-  bool MainActive() override { return false; }
   void OpenFileItem(const TFileItem& item, bool force, int filter, int charCode, bool keepBookSel,
                     bool rebuild) override {
     calls.push_back("open " + item.Path + " " + std::to_string(force) + " " + std::to_string(filter) + " " +
@@ -108,8 +82,6 @@ class FakeBookHost : public BookHost {
   void ReopenCurrent(bool force, int filter) override {
     calls.push_back("reopen " + std::to_string(force) + " " + std::to_string(filter));
   }
-  bool RunFilter(TFileItem&, std::vector<std::string>&, int&, bool, bool, int) override { return false; }
-  bool HasFilterRunner() override { return false; }
   std::string HostOfUrl(const std::string& url) override {
     const size_t start = url.find("://");
     if (start == std::string::npos) return "";
@@ -548,6 +520,49 @@ TEST_F(BookWindow, OpensBesideTheMainWindowUnlessASavedPlaceIsOnAScreen) {
     f.reset();
     main.hide();
   }
+}
+
+// Every showing follows the main window as it is now, until the user moves the book window:
+// then it stays where the user put it. Only a place the user chose goes back to the host.
+TEST_F(BookWindow, EachShowingIsBesideTheMainWindowUntilTheUserMovesIt) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  QWidget main;
+  host.mainWindow = &main;
+  host.bookRect = QRect(192, 192, 200, 300);
+  host.bookRectSaved = false;
+  auto beside = [&](const TForm3& f) {
+    const QRect frame = main.frameGeometry();
+    return PlaceBeside(frame, f.size() + (frame.size() - main.size()), AvailableScreens()).topLeft();
+  };
+  // The start-up panel, then a document: the main window grows and moves.
+  main.setGeometry(screen.left() + 20, screen.top() + 20, 209, 113);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  auto f = Make();
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), beside(*f));
+  f->close();
+  EXPECT_EQ(host.bookRect, QRect(192, 192, 200, 300)) << "the program's place is not the user's";
+  main.setGeometry(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+  QCoreApplication::processEvents();
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), beside(*f)) << "beside the grown main window";
+  // Shown while visible: it does not jump.
+  const QPoint shown = f->pos();
+  main.move(main.pos() + QPoint(10, 10));
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), shown);
+  // The user moves it: that place is kept and remembered, the size too.
+  const QPoint mine(screen.left() + 5, screen.top() + screen.height() / 2);
+  f->move(mine);
+  f->resize(230, 280);
+  f->close();
+  EXPECT_EQ(host.bookRect, QRect(mine, QSize(230, 280)));
+  main.move(main.pos() + QPoint(30, 0));
+  f->ShowBook();
+  EXPECT_EQ(f->pos(), mine);
+  f->close();
+  EXPECT_EQ(host.bookRect, QRect(mine, QSize(230, 280)));
 }
 
 // ---------------------------------------------------------------- drawing

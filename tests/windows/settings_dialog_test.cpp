@@ -365,5 +365,61 @@ TEST(SettingsDialog, GridHintShowsOverACutKeyInTheRealWindow) {
   EXPECT_GE(grid->hintWindow()->width(), fm.horizontalAdvance(QString::fromStdString(agent.Key())) + 6);
 }
 
+// The grid's hint is a window of its own: however the grid is left (its dialog closed by Esc,
+// OK or Cancel, its tab switched, the dialog deactivated by a question box), no window but
+// the main one stays on screen.
+TEST(SettingsDialog, TheGridHintGoesWithItsGrid) {
+  struct Case {
+    const char* what;
+    std::function<void(TForm2&)> leave;
+  } cases[] = {
+      {"Esc", [](TForm2& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"OK", [](TForm2& d) { d.ButtonOK->click(); }},
+      {"Cancel", [](TForm2& d) { d.ButtonCancel->click(); }},
+      {"other tab", [](TForm2& d) { d.PageControlOption->setCurrentIndex(0); }},
+      {"question box",
+       [](TForm2& d) {
+         auto* box = new QWidget(&d, Qt::Dialog);
+         box->setAttribute(Qt::WA_DeleteOnClose);
+         box->show();
+         QApplication::setActiveWindow(box);
+         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isActiveWindow(); }, 2000));
+         box->close();
+       }},
+  };
+  QWidget main;
+  main.setGeometry(1200, 700, 400, 300);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  for (const Case& c : cases) {
+    FakeHost host;
+    TForm2 dialog(host, &main);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog)) << c.what;
+    dialog.PageControlOption->setCurrentIndex(1);
+    PropGrid* grid = dialog.PropGridSetUp;
+    grid->model().SetKeyColWidth(40);
+    grid->model().ModifyScrollBar(6, 0);
+    int row = -1;
+    for (int r = 0; r < grid->model().RowCount() && row < 0; ++r)
+      if (grid->model().RowItem(r)) row = r;
+    ASSERT_GE(row, 0) << c.what;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid->window())) << c.what;
+    const int y = row * grid->model().RowHeight() + grid->model().RowHeight() / 2;
+    // From elsewhere first: the pointer may still be where the last case left it.
+    QTest::mouseMove(grid->viewport(), QPoint(grid->viewport()->width() - 2, grid->viewport()->height() - 2));
+    QTest::mouseMove(grid->viewport(), QPoint(30, y));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hintWindow()->isVisible(); }, 2000)) << c.what;
+    c.leave(dialog);
+    QCoreApplication::processEvents();
+    std::string shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != &main && w != &dialog) shown += std::string(" ") + w->metaObject()->className();
+    EXPECT_EQ(shown, "") << c.what;
+    EXPECT_FALSE(grid->hintWindow()->isVisible()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace yomira

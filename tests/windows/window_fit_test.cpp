@@ -1,16 +1,20 @@
-// Every dialog at the UI font and at one size larger: no label, check box or button text is
-// cut by its widget, and no two sibling widgets overlap. The widget tree of each dialog is
+// Every dialog at the UI font and at one size larger: no label, check box, button or table
+// text is cut by its widget, and no two sibling widgets overlap. The widget tree of each dialog is
 // walked as built, shown and laid out.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizeGrip>
+#include <QStandardItemModel>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +78,30 @@ std::vector<std::string> FitFaults(QWidget* root) {
       if (fm.horizontalAdvance(text) + 4 > b->width() || fm.height() > b->height())
         faults.push_back("button " + Name(b) + " \"" + text.toStdString() + "\" in " + std::to_string(b->width()) + "x" +
                          std::to_string(b->height()));
+    } else if (auto* t = qobject_cast<QTableView*>(w); t && t->model()) {
+      // Every header caption and cell text whole in its column, and no column past the view.
+      QStyle* style = t->style();
+      const int cellPad = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+      const int headerPad = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t);
+      const QFontMetrics headerFm(t->horizontalHeader()->font());
+      QAbstractItemModel* m = t->model();
+      int right = 0;
+      for (int c = 0; c < m->columnCount(); ++c) {
+        if (t->isColumnHidden(c)) continue;
+        const int width = t->columnWidth(c);
+        right += width;
+        auto check = [&](const QString& text, const QFontMetrics& metrics, int pad, const char* where) {
+          if (metrics.horizontalAdvance(text) + pad > width)
+            faults.push_back(std::string(where) + " of " + Name(t) + " column " + std::to_string(c) + " \"" +
+                             text.toStdString() + "\" " + std::to_string(metrics.horizontalAdvance(text) + pad) + " in " +
+                             std::to_string(width));
+        };
+        check(m->headerData(c, Qt::Horizontal).toString(), headerFm, headerPad, "caption");
+        for (int r = 0; r < m->rowCount(); ++r) check(m->index(r, c).data().toString(), fm, cellPad, "cell");
+      }
+      if (right > t->viewport()->width())
+        faults.push_back("columns of " + Name(t) + " " + std::to_string(right) + " wide in " +
+                         std::to_string(t->viewport()->width()));
     } else if (auto* s = qobject_cast<UxSpinEdit*>(w)) {
       if (s->width() < s->widthForDigits(UxSpinEdit::kShownDigits))
         faults.push_back("spin edit " + Name(s) + " shows fewer than four digits: " + std::to_string(s->width()));
@@ -203,6 +231,23 @@ TEST(WindowFitCheck, FindsACutLabelAndOverlappingSiblings) {
   };
   EXPECT_TRUE(has("\"a label far too long for its box\""));
   EXPECT_TRUE(has("overlap"));
+}
+
+TEST(WindowFitCheck, FindsACutTableCellAndColumnsPastTheView) {
+  QStandardItemModel model(1, 2);
+  model.setHorizontalHeaderLabels({QStringLiteral("a"), QStringLiteral("b")});
+  model.setItem(0, 0, new QStandardItem(QStringLiteral("a cell far too long for its column")));
+  model.setItem(0, 1, new QStandardItem(QStringLiteral("x")));
+  QTableView root;
+  root.setModel(&model);
+  root.resize(200, 100);
+  root.setColumnWidth(0, 60);
+  root.setColumnWidth(1, 300);
+  root.show();
+  const std::vector<std::string> faults = FitFaults(&root);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("\"a cell far too long for its column\""), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("columns of"), std::string::npos) << faults[1];
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <memory>
-#include "platform/shell_env.h"
-#include "ui/action.h"
+#include "tools/fixture_book_host.h"
 #include "tools/windows_gallery/gallery.h"
 #include "windows/book/book_logic.h"
 #include "windows/book/book_window.h"
@@ -27,7 +26,7 @@ std::unique_ptr<TFileItem> Item(int kind, const std::string& where, int rate, co
 
 // The lists a main window would hold; never written to disk (no data folder is read: the
 // window is never shown through its first-show path).
-class GalleryHost : public BookHost {
+class GalleryHost : public tools::FixtureBookHost {
  public:
   GalleryHost() {
     marks.push_back(Item(fkLocalFile, "/home/reader/docs/rashomon.txt", 5099));
@@ -40,47 +39,6 @@ class GalleryHost : public BookHost {
     linkList = {0, 1};
     recent.push_back(Item(fkLocalFile, "/home/reader/docs/p160.txt", 1000));
   }
-  FileItemList marks, files, links, recent;
-  std::vector<int> linkList;
-  ToolItemList filters;
-  TYomiraOption option;
-  int pendingRate = -1;
-  QRect rect{0, 0, 200, 300};
-  NullShellEnv env;
-  ActionCatalogue catalogue;
-  ReaderOptions options;
-
-  FileItemList& heldBookMarks() override { return marks; }
-  FileItemList& heldFileList() override { return files; }
-  FileItemList& heldPageLinks() override { return links; }
-  std::vector<int>& heldLinkList() override { return linkList; }
-  const FileItemList& RecentFiles() override { return recent; }
-  const ToolItemList& Filters() override { return filters; }
-  const TYomiraOption& Option() override { return option; }
-  bool DocumentLoaded() override { return true; }
-  bool LaidOut() override { return true; }
-  void SetPendingRate(int rate) override { pendingRate = rate; }
-  int ActiveFilter() override { return -1; }
-  QRect BookRect() override { return rect; }
-  void SetBookRect(const QRect& r) override { rect = r; }
-  bool BookRectSaved() override { return true; }
-  QWidget* MainWindow() override { return nullptr; }
-  std::string DataFolder() override { return ""; }
-  ShellEnv& Env() override { return env; }
-  ActionCatalogue& Actions() override { return catalogue; }
-  const ReaderOptions& CheckOptions() override { return options; }
-  void SetCheckOption(bool ReaderOptions::*field, bool on) override {
-    SetReaderOption(options, field, on, catalogue);
-  }
-  bool MainActive() override { return false; }
-  void OpenFileItem(const TFileItem&, bool, int, int, bool, bool) override {}
-  bool OpenUrl(const std::string&, int) override { return false; }
-  void ReopenCurrent(bool, int) override {}
-  bool RunFilter(TFileItem&, std::vector<std::string>&, int&, bool, bool, int) override { return false; }
-  bool HasFilterRunner() override { return false; }
-  std::string HostOfUrl(const std::string&) override { return ""; }
-  void EnableActions(bool, bool) override {}
-  void SetStayOnTop(QWidget*, bool) override {}
 };
 
 GalleryHost& Host() {

@@ -1,14 +1,13 @@
-// The tool's renderer host: pictures from files and the program's resources, the data
-// folder from YOMIRA_HOME, nothing on screen.
+// The tool's renderer host: pictures from files and the program's resources, loaded as the
+// reader loads them (our PNG codec first), the data folder from YOMIRA_HOME, nothing on
+// screen.
 #pragma once
 
 #include <QImage>
-#include <QString>
 
 #include <cstdlib>
 #include <string>
 
-#include "engine/render/EmphasisStrip.h"
 #include "sources/picture.h"
 #include "tools/null_render_host.h"
 
@@ -16,7 +15,10 @@ namespace yomira::tools {
 
 class FileRenderHost : public NullRenderHost {
  public:
-  QImage loadPicture(const std::string& pathUtf8) override { return ReadImageBounded(QString::fromStdString(pathUtf8)); }
+  QImage loadPicture(const std::string& pathUtf8) override {
+    QImage img;
+    return LoadPicture(pathUtf8, img) ? img : QImage();
+  }
   QImage loadResourcePicture(const std::string& name, const std::string& type) override {
     QImage img;
     return LoadResourcePicture(name, type, img) ? img : QImage();

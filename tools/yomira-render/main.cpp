@@ -9,7 +9,6 @@
 // Exit 0 success, 1 differs or a check failed, 2 usage or input error.
 #include <QCoreApplication>
 #include <QImage>
-#include <QImageReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +38,10 @@ int Fail(const std::string& message, int code = 2) {
 }
 
 int Compare(const std::string& a, const std::string& b) {
-  QImage ia = ReadImageBounded(QString::fromStdString(a));
-  QImage ib = ReadImageBounded(QString::fromStdString(b));
-  if (ia.isNull()) return Fail("cannot read " + a);
-  if (ib.isNull()) return Fail("cannot read " + b);
+  // Read as the reader reads pictures, so a 16-bit or transparent PNG compares as it is shown.
+  QImage ia, ib;
+  if (!LoadPicture(a, ia)) return Fail("cannot read " + a);
+  if (!LoadPicture(b, ib)) return Fail("cannot read " + b);
   if (ia.size() != ib.size()) {
     std::printf("differ: size %dx%d vs %dx%d\n", ia.width(), ia.height(), ib.width(), ib.height());
     return 1;

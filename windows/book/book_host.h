@@ -57,7 +57,8 @@ class BookHost {
   // The book window's place: the saved one until it is shown, then its own.
   virtual QRect BookRect() = 0;
   virtual void SetBookRect(const QRect& rect) = 0;
-  // Whether BookRect came from the settings file (else it is the default, never shown).
+  // Whether BookRect's place is the user's, from the settings file (else the default: the
+  // program places the window).
   virtual bool BookRectSaved() = 0;
   // The main window: the book window is a tool window of it, opened beside it. Null: none.
   virtual QWidget* MainWindow() = 0;

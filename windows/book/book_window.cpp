@@ -102,30 +102,37 @@ TForm3::TForm3(BookHost& host) : QWidget(nullptr, Qt::Tool), host_(host) {
   HintWindow_ = new HintWindow(this);
   buildMenus();
 
+  userPlaced_ = host_.BookRectSaved();
   QSize size = host_.BookRect().size();
   if (size.width() <= 0) size.setWidth(200);
   if (size.height() <= 0) size.setHeight(300);
   resize(BoundToScreens(size));
 }
 
-void TForm3::PlaceFirst() {
+void TForm3::PlaceOnShow() {
   const QList<QRect> screens = AvailableScreens();
-  const QRect saved(host_.BookRect().topLeft(), size());
-  bool onScreen = false;
-  for (const QRect& s : screens) onScreen = onScreen || s.intersects(saved);
-  if (host_.BookRectSaved() && onScreen) {
-    move(ClampToVisibleScreen(saved, screens).topLeft());
-    return;
+  if (userPlaced_) {
+    // Shown again in this run: it is where the user left it.
+    if (placed_) return;
+    const QRect saved(host_.BookRect().topLeft(), size());
+    bool onScreen = false;
+    for (const QRect& s : screens) onScreen = onScreen || s.intersects(saved);
+    if (onScreen) {
+      move(ClampToVisibleScreen(saved, screens).topLeft());
+      return;
+    }
+    userPlaced_ = false;  // a place on no screen any more is not kept
   }
   const QWidget* main = host_.MainWindow();
   if (!main || !main->isVisible()) {
-    move(ClampToVisibleScreen(saved, screens).topLeft());
-    return;
+    move(ClampToVisibleScreen(QRect(host_.BookRect().topLeft(), size()), screens).topLeft());
+  } else {
+    // This window's own frame is unknown until it is mapped: take the main window's.
+    const QRect mainFrame = main->frameGeometry();
+    const QSize frame = size() + (mainFrame.size() - main->size());
+    move(PlaceBeside(mainFrame, frame, screens).topLeft());
   }
-  // Before its first show this window's frame is unknown: take the main window's.
-  const QRect mainFrame = main->frameGeometry();
-  const QSize frame = size() + (mainFrame.size() - main->size());
-  move(PlaceBeside(mainFrame, frame, screens).topLeft());
+  programPos_ = pos();
 }
 
 TForm3::~TForm3() {
@@ -426,8 +433,8 @@ void TForm3::ShowBook() {
     if (host_.CheckOptions().list_text) MakeTextIndex(kTabBookMark);
     BookLoaded = true;
   }
-  if (!placed_) {
-    PlaceFirst();
+  if (!isVisible()) {
+    PlaceOnShow();
     placed_ = true;
   }
   // A tool window transient for the main window: the window manager keeps it above the main
@@ -451,8 +458,12 @@ void TForm3::showEvent(QShowEvent* e) {
 
 void TForm3::closeEvent(QCloseEvent* e) {
   HideRowHint();
-  // A window never shown has no place of its own: the remembered one stays.
-  if (placed_) host_.SetBookRect(QRect(pos(), size()));
+  // A window never shown has no place of its own: the remembered one stays. A place the
+  // program chose is not remembered as the user's: only the size is.
+  if (placed_) {
+    if (pos() != programPos_) userPlaced_ = true;
+    host_.SetBookRect(QRect(userPlaced_ ? pos() : host_.BookRect().topLeft(), size()));
+  }
   QWidget::closeEvent(e);
 }
 

@@ -121,8 +121,9 @@ class TForm3 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  // The first showing's place: a saved place on a screen, else beside the main window.
-  void PlaceFirst();
+  // Where a hidden window shows: the user's place (the saved one on a screen, or where the
+  // user moved it in this run), else beside the main window's frame as it is now.
+  void PlaceOnShow();
   void buildMenus();
   Action& action(const char* name) const;
   PreviewSource previewSource();
@@ -136,7 +137,9 @@ class TForm3 : public QWidget {
   KeyDispatcher* keys_ = nullptr;
   std::vector<MenuProxy*> proxies_;
   bool saveFailShown_ = false;
-  bool placed_ = false;
+  bool placed_ = false;     // shown at least once in this run
+  bool userPlaced_ = false;  // its place is the user's, not the program's
+  QPoint programPos_;        // where the program last put it
 };
 
 // Refills the host's link list from the page's links; the book window need not exist.

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabBar>
 #include <QStyle>
@@ -37,6 +38,7 @@ constexpr int kEditX = 110;
 constexpr int kEditWidth = 330;
 constexpr int kEditHeight = 22;
 constexpr int kButtonX = 456;
+constexpr int kListWidth = 440;
 constexpr QSize kButtonSize(81, 26);
 
 std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
@@ -74,14 +76,14 @@ void TForm4::buildWidgets() {
   TabControlBase->setDrawBase(true);
   for (const char* caption : {"外部ツール", "外部フィルタ", "メインショートカット", "ブックショートカット"})
     TabControlBase->addTab(QString::fromUtf8(caption));
-  TabControlBase->setGeometry(4, 4, kClientWidth - 8, 22);
+  TabControlBase->setGeometry(4, 4, kClientWidth - 8, 22);  // widened with the list below
   connect(TabControlBase, &QTabBar::currentChanged, this, [this] { TabControlBaseChange(); });
 
   Model = new ToolListModel(setup_.tools, setup_.filters, setup_.catalogue, this);
   ListViewTool = new QTableView(this);
   ListViewTool->setObjectName("ListViewTool");
   ListViewTool->setModel(Model);
-  ListViewTool->setGeometry(8, 30, 440, 240);
+  ListViewTool->setGeometry(8, 30, kListWidth, 240);
   ListViewTool->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListViewTool->setSelectionMode(QAbstractItemView::SingleSelection);
   ListViewTool->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -93,17 +95,6 @@ void TForm4::buildWidgets() {
   ListViewTool->horizontalHeader()->setSectionsClickable(false);
   ListViewTool->horizontalHeader()->setHighlightSections(false);
   ListViewTool->setWordWrap(false);
-  // The shortcut column holds its longest text whole. The room comes from the parameter
-  // column (empty on the shortcut tabs) down to 40 pixels, then from the name column.
-  const QFontMetrics metrics(font());
-  const int cellPadding = 2 * ListViewTool->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-  const int shortcutWidth =
-      std::max(90, metrics.horizontalAdvance(QStringLiteral("Ctrl+Alt+Shift+F12")) + cellPadding);
-  const int excess = shortcutWidth - 90;
-  const int paramWidth = std::max(40, 90 - excess);
-  const int nameWidth = std::max(90, 150 - (excess - (90 - paramWidth)));
-  int column = 0;
-  for (int w : {90, nameWidth, paramWidth, shortcutWidth}) ListViewTool->setColumnWidth(column++, w);
   // The selection stays visible while another control has the focus.
   QPalette pal = ListViewTool->palette();
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
@@ -184,6 +175,14 @@ void TForm4::buildWidgets() {
   ButtonEditDelete = button("ButtonEditDelete", ActionEditDelete, {kButtonX, 344});
   ButtonEditUp = button("ButtonEditUp", ActionEditUp, {kButtonX, 30});
   ButtonEditDown = button("ButtonEditDown", ActionEditDown, {kButtonX, 62});
+  // A font whose shortcut lists do not fit the list widens it, the dialog with it.
+  extraWidth_ = std::max(0, ShortcutTabsWidth() - listRoom());
+  if (extraWidth_ > 0) {
+    TabControlBase->resize(TabControlBase->width() + extraWidth_, TabControlBase->height());
+    ListViewTool->resize(ListViewTool->width() + extraWidth_, ListViewTool->height());
+    for (QPushButton* b : {ButtonEditAdd, ButtonEditEdit, ButtonEditDelete, ButtonEditUp, ButtonEditDown})
+      b->move(b->x() + extraWidth_, b->y());
+  }
 
   QWidget* order[] = {ListViewTool, EditCaption,   EditFilePath,     EditParam,    EditShortCut, EditFilter,
                       ButtonEditAdd, ButtonEditEdit, ButtonEditDelete, ButtonEditUp, ButtonEditDown};
@@ -224,11 +223,12 @@ void TForm4::buildWidgets() {
 }
 
 void TForm4::showEvent(QShowEvent* e) {
-  setFixedSize(kClientWidth, kClientHeight);
+  const int clientWidth = kClientWidth + extraWidth_;
+  setFixedSize(clientWidth, kClientHeight);
   QScreen* screen = setup_.owner ? setup_.owner->screen() : this->screen();
   if (screen) {
     const QRect avail = screen->availableGeometry();
-    move(avail.x() + (avail.width() - kClientWidth) / 2, avail.y() + (avail.height() - kClientHeight) / 2);
+    move(avail.x() + (avail.width() - clientWidth) / 2, avail.y() + (avail.height() - kClientHeight) / 2);
   }
   QDialog::showEvent(e);
   if (TabControlBase->currentIndex() != 0) TabControlBase->setCurrentIndex(0);  // runs the change
@@ -280,11 +280,76 @@ void TForm4::TabControlBaseChange() {
   EditFilter->setVisible(t == kTabFilters);
   EditShortCut->move(kEditX, lists ? 352 : 280);
   LabelShortCut->move(kLabelX, lists ? 355 : 283);
-  ButtonEditEdit->move(kButtonX, lists ? 312 : 280);
+  ButtonEditEdit->move(kButtonX + extraWidth_, lists ? 312 : 280);
   // The second column's caption names the field on the shortcut tabs; the lists name it again.
   LabelCaption->setText(QString::fromUtf8(lists ? "名前" : "メニュー名"));
+  FitColumns();
   ListViewTool->setFocus(Qt::OtherFocusReason);
   UpdateEditors();
+}
+
+// What a column needs to show its caption and every cell of model whole, at the list's font.
+int TForm4::columnNeed(const QAbstractItemModel& model, int column) const {
+  const QFontMetrics text(ListViewTool->font());
+  const QFontMetrics header(ListViewTool->horizontalHeader()->font());
+  QStyle* style = ListViewTool->style();
+  const int cellPad = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListViewTool) + 1) + 2;
+  const int headerPad = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ListViewTool) + 2;
+  int w = header.horizontalAdvance(model.headerData(column, Qt::Horizontal).toString()) + headerPad;
+  for (int r = 0; r < model.rowCount(); ++r)
+    w = std::max(w, text.horizontalAdvance(model.index(r, column).data().toString()) + cellPad);
+  // The shortcut column holds the longest shortcut text, the name column the pending-edit sign.
+  if (column == 3) w = std::max(w, text.horizontalAdvance(QStringLiteral("Ctrl+Alt+Shift+F12")) + cellPad);
+  if (column == 1 && !static_cast<const ToolListModel&>(model).items())
+    w += text.horizontalAdvance(QStringLiteral(" *"));
+  return w;
+}
+
+// The room inside the list's frame, a vertical scroll bar's width kept free.
+int TForm4::listRoom() const {
+  return ListViewTool->width() - 2 * ListViewTool->frameWidth() -
+         ListViewTool->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListViewTool->verticalScrollBar());
+}
+
+// The widest the two shortcut tabs need: category, name and shortcut at their longest.
+int TForm4::ShortcutTabsWidth() const {
+  int widest = 0;
+  for (int tab : {kTabMainKeys, kTabBookKeys}) {
+    ToolListModel model(setup_.tools, setup_.filters, setup_.catalogue);
+    model.setTab(tab);
+    widest = std::max(widest, columnNeed(model, 0) + columnNeed(model, 1) + columnNeed(model, 3));
+  }
+  return widest;
+}
+
+// The columns follow the font. On the shortcut tabs the category, name and shortcut columns
+// hold their longest texts, the captionless column is hidden and the name column takes what
+// is left; on the tool tabs the shortcut column holds its longest text and the other three
+// share the rest as 90 : 150 : 90, none narrower than its caption.
+void TForm4::FitColumns() {
+  if (!ListViewTool) return;  // a font set before the widgets are built
+  const int room = listRoom();
+  const int shortcut = columnNeed(*Model, 3);
+  if (Model->items()) {
+    ListViewTool->setColumnHidden(2, false);
+    const int rest = std::max(0, room - shortcut);
+    const int title = std::max(columnNeed(*Model, 0), rest * 90 / 330);
+    const int param = std::max(columnNeed(*Model, 2), rest * 90 / 330);
+    const int file = std::max(columnNeed(*Model, 1), rest - title - param);
+    int column = 0;
+    for (int w : {title, file, param, shortcut}) ListViewTool->setColumnWidth(column++, w);
+    return;
+  }
+  const int category = columnNeed(*Model, 0);
+  ListViewTool->setColumnWidth(0, category);
+  ListViewTool->setColumnWidth(1, std::max(columnNeed(*Model, 1), room - category - shortcut));
+  ListViewTool->setColumnHidden(2, true);
+  ListViewTool->setColumnWidth(3, shortcut);
+}
+
+void TForm4::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() == QEvent::FontChange) FitColumns();
 }
 
 void TForm4::UpdateAddEnabled() {

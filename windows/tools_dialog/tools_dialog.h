@@ -12,6 +12,7 @@
 #include "ui/action.h"
 #include "sources/tool_item.h"
 
+class QAbstractItemModel;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -108,9 +109,14 @@ class TForm4 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void buildWidgets();
+  void FitColumns();
+  int columnNeed(const QAbstractItemModel& model, int column) const;
+  int listRoom() const;
+  int ShortcutTabsWidth() const;
   void TabControlBaseChange();
   void MarkPending();
   void UpdateAddEnabled();
@@ -120,6 +126,7 @@ class TForm4 : public QDialog {
   ToolsDialogSetup setup_;
   bool closed_ = false;
   bool filling_ = false;
+  int extraWidth_ = 0;  // the list's and the dialog's growth for a large font
 };
 
 }  // namespace yomira

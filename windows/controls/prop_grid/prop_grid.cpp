@@ -287,6 +287,20 @@ void PropGrid::showEvent(QShowEvent* e) {
   DoInvalidate();
 }
 
+// The hint is a window of its own: nothing hides it with the grid, so a grid that is hidden
+// (its tab switched, its dialog closed) or whose window loses the activation to another one
+// (a question box) has been left.
+void PropGrid::hideEvent(QHideEvent* e) {
+  ForgetHint();
+  QAbstractScrollArea::hideEvent(e);
+}
+
+bool PropGrid::event(QEvent* e) {
+  // Its window's deactivation reaches the grid as the window's children hear of it.
+  if (e->type() == QEvent::WindowDeactivate) ForgetHint();
+  return QAbstractScrollArea::event(e);
+}
+
 void PropGrid::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) {
     fontChanged_ = true;
@@ -304,10 +318,7 @@ bool PropGrid::PointerOverGrid() const {
 
 bool PropGrid::viewportEvent(QEvent* e) {
   // Our own hint shown under the pointer takes it from the grid: that is no leaving.
-  if (e->type() == QEvent::Leave && !(hint_->isVisible() && PointerOverGrid())) {
-    HideHint();
-    hoverRow_ = hoverCol_ = -1;
-  }
+  if (e->type() == QEvent::Leave && !(hint_->isVisible() && PointerOverGrid())) ForgetHint();
   return QAbstractScrollArea::viewportEvent(e);
 }
 
@@ -318,10 +329,7 @@ bool PropGrid::HintEvent(QEvent* e) {
     else HideHint();
     return true;
   }
-  if (e->type() == QEvent::Leave && !PointerOverGrid()) {
-    HideHint();
-    hoverRow_ = hoverCol_ = -1;
-  }
+  if (e->type() == QEvent::Leave && !PointerOverGrid()) ForgetHint();
   return false;
 }
 
@@ -397,6 +405,11 @@ void PropGrid::wheelEvent(QWheelEvent* e) {
 }
 
 void PropGrid::HideHint() { hint_->hide(); }
+
+void PropGrid::ForgetHint() {
+  HideHint();
+  hoverRow_ = hoverCol_ = -1;
+}
 
 void PropGrid::UpdateHint(QPoint pos) {
   PropGridCoord c = MouseCoord(pos.x(), pos.y());

@@ -79,6 +79,8 @@ class PropGrid : public QAbstractScrollArea, private PropGridView {
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  bool event(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -94,6 +96,8 @@ class PropGrid : public QAbstractScrollArea, private PropGridView {
   bool PointerOverGrid() const;
   // The hint window's pointer events, handled as the grid's own.
   bool HintEvent(QEvent* e);
+  // The hint and the hover memory, gone with the pointer or the grid itself.
+  void ForgetHint();
   // PropGridView
   void DoInvalidate() override;
   void ScrollInfoChanged() override;
