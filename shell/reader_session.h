@@ -91,8 +91,7 @@ class ReaderSession {
   int DocumentCodePage = 0;
   bool HtmlImported = false;
   bool Loading = false;
-  // The page turn: its kind (0 none, 1 forward, 2 back), its frame counter and its frame
-  // count.
+  // The page turn: its kind (TPageTurnKind), its frame counter and its frame count.
   int TurnKind = 0;
   int TurnStep = 0;
   int TurnFrames = 0;
