@@ -263,9 +263,10 @@ class TForm1 : public QWidget,
   // SourcesHost.
   void ShowMessage(const std::string& text) override;
   void Relayout(bool force, bool rebuild) override;
-  // A relayout of the document shown that keeps on screen the text the view began with
-  // (where the view has none, or none is laid out: whatever the caller left in
-  // the pending rate, else the view number).
+  // A relayout of the document shown that keeps on screen the text the view began with, or
+  // for a view without text its place between the text around it (where the document has
+  // no text, or none is laid out: whatever the caller left as the pending rate, else the
+  // view number).
   void RelayoutKeepingPlace(bool geometry, bool rebuild);
   // The settings dialog's reload: the document read again keeps the place when unchanged.
   bool ReopenCurrentKeepingPlace(bool force, int filter);

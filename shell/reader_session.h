@@ -65,7 +65,8 @@ class ReaderSession {
 
   // The place the next relayout keeps in view: the one kept by the relayout before while
   // the view still holds it (steps back and forth come back to the same view), else where
-  // the current view begins. Nothing when the view has no elements.
+  // the current view begins (for a blank view: the gap it stands in). Nothing for a view
+  // past the end or a document without elements.
   std::optional<SourcePlace> PlaceToKeep() const;
   // The relayout kept place; ForgetPlace: the document or the view changed otherwise.
   void KeepPlace(const SourcePlace& place) { kept_ = place; }

@@ -26,7 +26,7 @@ struct EngineState {
   std::string documentName;  // UTF-8, without folder: the caption when the text has no legend
   int delimiterWidth = 2;    // ruby delimiter width of the last conversion
   int currentPage = 1;       // the view shown, 1-based
-  int pendingRate = -1;      // a reading position in 1/10000 of the views to restore; < 0 none
+  int pendingRate = -1;      // a recorded reading position to go back to (RateOfLine); < 0 none
   // A place of the text to show after the next relayout, whatever the views become; the
   // start parameters and a pending rate still win over it.
   std::optional<SourcePlace> pendingPlace;

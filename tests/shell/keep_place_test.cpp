@@ -121,6 +121,13 @@ std::string PageBreakBeforeIllustration() {
 // Text, a page break and blank lines: the book ends with a blank view.
 std::string BlankViewAtTheEnd() { return Novel(80) + test::sj(u8"［＃改ページ］\n\n\n"); }
 
+// The settings dialog of f, made and shown as the setup action shows it.
+TForm2* ShowSetupDialog(RecordingForm& f) {
+  f.attachSetupDialog(MakeSetupDialog(f));
+  f.actions().at("ActionOptionSetup").run(nullptr);
+  return SetupDialogWindow(f.setupDialog());
+}
+
 class KeepPlace : public test::FormFixture {
  protected:
   std::unique_ptr<RecordingForm> AtView(int view, const std::string& text) {
@@ -146,9 +153,7 @@ class KeepPlace : public test::FormFixture {
     auto action = [](const char* name) { return [name](RecordingForm& f) { f.actions().at(name).run(nullptr); }; };
     auto dialog = [](const char* spin, int value) {
       return [spin, value](RecordingForm& f) {
-        f.attachSetupDialog(MakeSetupDialog(f));
-        f.actions().at("ActionOptionSetup").run(nullptr);
-        TForm2* d = SetupDialogWindow(f.setupDialog());
+        TForm2* d = ShowSetupDialog(f);
         ASSERT_NE(d, nullptr);
         d->spin(spin)->setText(QString::number(value));
         d->ButtonApplyClick();
@@ -160,14 +165,13 @@ class KeepPlace : public test::FormFixture {
         {"dialog: font 20", dialog("SpinEditFontSize", 20)},
         {"dialog: 30 characters", dialog("SpinEditRows", 30)},
         {"dialog: reload", [](RecordingForm& f) {
-           // A notation switch reads the document again.
-           f.attachSetupDialog(MakeSetupDialog(f));
-           f.actions().at("ActionOptionSetup").run(nullptr);
-           TForm2* d = SetupDialogWindow(f.setupDialog());
+           // A notation switch reads the document again, here with another grid.
+           TForm2* d = ShowSetupDialog(f);
            ASSERT_NE(d, nullptr);
            d->check("CheckBoxParseHTML")->click();
+           d->spin("SpinEditRows")->setText(QString::number(27));
            d->ButtonOKClick();
-           ASSERT_EQ(f.relayouts, (std::vector<std::pair<bool, bool>>{{false, true}}));
+           ASSERT_EQ(f.relayouts, (std::vector<std::pair<bool, bool>>{{true, true}}));
          }},
         {"style", [this](RecordingForm& f) {
            Style("big", "[Style]\nFontSize=19\nTextRow=25\nTextCols=12\n");
@@ -387,14 +391,36 @@ TEST_F(KeepPlace, ReopeningShowsTheViewItWasLeftAt) {
   }
 }
 
+TEST_F(KeepPlace, TheDialogsReloadKeepsThePlaceWhereTheNotationMovesTheText) {
+  // Notes in the first half only: without the notation they stand in the text, and the
+  // second half moves by more than its share.
+  std::u8string ruby;
+  for (int i = 0; i < 150; ++i) ruby += u8"本文の一行［＃ここに長い注記がありますここに長い注記があります］です。\n";
+  for (int view : {25, 33}) {
+    SCOPED_TRACE(view);
+    auto f = AtView(1, test::sj(ruby) + Novel(300));
+    ASSERT_GT(f->ViewCount(), view + 5);
+    f->sliderShowView(view);
+    while (FirstTextOfView(*f).column == 1 && f->session().CurrentView() < f->ViewCount())
+      f->sliderShowView(f->session().CurrentView() + 1);
+    const Place before = FirstTextOfView(*f);
+    ASSERT_GT(before.column, 1);
+    TForm2* d = ShowSetupDialog(*f);
+    ASSERT_NE(d, nullptr);
+    d->check("CheckBoxUseAozora")->click();
+    d->ButtonOKClick();
+    ASSERT_EQ(f->session().option().ruby_tag, 0);
+    EXPECT_TRUE(ViewHolds(*f, before)) << "line " << before.line << " byte " << before.column << ", view "
+                                       << f->session().CurrentView() << " of " << f->ViewCount();
+  }
+}
+
 TEST_F(KeepPlace, TheDialogsReloadOfAChangedFileGoesBackToTheSavedPosition) {
   auto f = AtView(23, Novel(400));
   const int rate = GetHistoryPosition(f->session().RecentFiles);
   // Forty paragraphs more before the place: the same bytes are in other lines now.
   Write("novel.txt", Novel(40) + Novel(400));
-  f->attachSetupDialog(MakeSetupDialog(*f));
-  f->actions().at("ActionOptionSetup").run(nullptr);
-  TForm2* d = SetupDialogWindow(f->setupDialog());
+  TForm2* d = ShowSetupDialog(*f);
   ASSERT_NE(d, nullptr);
   d->check("CheckBoxUseAozora")->click();
   d->ButtonOKClick();
