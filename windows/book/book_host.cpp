@@ -21,9 +21,12 @@ void BookHost::SwapBookMarks(size_t a, size_t b) {
 }
 
 bool BookHost::MakeTextIndex(int tab, const PreviewSource& source) {
-  FileItemList& list = tab == kTabBookMark ? heldBookMarks() : heldFileList();
+  const bool marks = tab == kTabBookMark;
+  FileItemList& list = marks ? heldBookMarks() : heldFileList();
+  // Only a bookmark's rewritten path is a change the caller must save.
   std::vector<std::string> before;
-  for (const auto& e : list) before.push_back(e ? e->Path : std::string());
+  if (marks)
+    for (const auto& e : list) before.push_back(e ? e->Path : std::string());
   yomira::MakeTextIndex(list, source);
   for (size_t i = 0; i < list.size() && i < before.size(); ++i)
     if (list[i] && list[i]->Path != before[i]) return true;
