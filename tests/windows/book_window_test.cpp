@@ -331,6 +331,27 @@ TEST_F(BookWindow, RunWithTheAssociatedProgramOnlyOpensWhatIsSafe) {
   EXPECT_EQ(host.env.questionCaptions, (std::vector<std::string>{"関連付け実行", "関連付け実行"}));
 }
 
+// The host's bookmark operations keep to the list: a row past the end appends, one outside
+// it changes nothing.
+TEST_F(BookWindow, TheHostsBookmarkOperationsKeepToTheList) {
+  auto paths = [this] {
+    std::string out;
+    for (const auto& m : host.marks) out += m->Path;
+    return out;
+  };
+  host.InsertBookMark(5, Local("a"));
+  host.InsertBookMark(0, Local("b"));
+  host.InsertBookMark(1, Local("c"));
+  EXPECT_EQ(paths(), "bca");
+  host.SwapBookMarks(0, 2);
+  EXPECT_EQ(paths(), "acb");
+  host.SwapBookMarks(1, 3);
+  host.DeleteBookMark(3);
+  EXPECT_EQ(paths(), "acb");
+  host.DeleteBookMark(1);
+  EXPECT_EQ(paths(), "ab");
+}
+
 TEST_F(BookWindow, LinkListHoldAndSameDomain) {
   host.links.push_back(Web("http://a.example/1"));
   host.links.push_back(Web("http://b.example/2"));
