@@ -551,7 +551,7 @@ void TForm1::ShowMessage(const std::string& text) { env_->showMessage(this, text
 void TForm1::Relayout(bool force, bool rebuild) {
   // The caption of a text without a title block is its file name.
   const std::string current = GetCurrentFileName(session_.RecentFiles);
-  session_.engineState().documentName = FileNamePart(current);
+  session_.SetDocumentName(FileNamePart(current));
   session_.switches().htmlImported = session_.HtmlImported;
   ++layoutGeneration_;
   // A reload of the unchanged document takes the place it was left at.

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/source_place.h"
@@ -40,6 +43,8 @@ class ReaderSession {
   void SetPendingRate(int rate) { s_.pendingRate = rate; }
   // A place of the text the next relayout shows (EngineState::pendingPlace); nullopt: none.
   void SetPendingPlace(std::optional<SourcePlace> place) { s_.pendingPlace = std::move(place); }
+  // The caption of a text without a title block (UTF-8, the file name without folder).
+  void SetDocumentName(std::string name) { s_.documentName = std::move(name); }
   // The document's switches the momentary toggles flip.
   ConvertSwitches& switches() { return s_.switches; }
   // The display lines go (the document is replaced); the kept place goes with them.
