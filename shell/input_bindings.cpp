@@ -136,7 +136,8 @@ bool TForm1::ApplicationMessage(QObject*, QEvent* e) {
 }
 
 void TForm1::ImageViewMouseMove(int x, int y) {
-  if (session_.option().ruby_tag && session_.state().annotations.any) renderer().ShowAnnotationHint(x, y, session_.annotations());
+  if (session_.option().ruby_tag && session_.state().annotations.any)
+    renderer().ShowAnnotationHint(x, y, session_.annotations());
 }
 
 // ---------------------------------------------------------------- hint window

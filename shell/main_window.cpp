@@ -329,8 +329,10 @@ SettingsModel TForm1::CollectSettings() const {
   SettingsModel m = SettingsModel::Initial();
   m.mainPos = {session_.NormalPos.x(), session_.NormalPos.y()};
   m.styleName = session_.StyleName;
-  m.bookRect = {session_.BookRect.x(), session_.BookRect.y(), session_.BookRect.width(), session_.BookRect.height()};
-  m.dialogRect = {session_.DialogRect.x(), session_.DialogRect.y(), session_.DialogRect.width(), session_.DialogRect.height()};
+  const QRect& book = session_.BookRect;
+  m.bookRect = {book.x(), book.y(), book.width(), book.height()};
+  const QRect& dialog = session_.DialogRect;
+  m.dialogRect = {dialog.x(), dialog.y(), dialog.width(), dialog.height()};
   m.optionWindowPos = {session_.OptionWindowPos.x(), session_.OptionWindowPos.y()};
   m.readerOptions = session_.options;
   m.readerOptions.linkListHold = false;

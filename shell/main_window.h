@@ -120,8 +120,8 @@ class TForm1 : public QWidget,
   // False when a start-up URL failed: the window must not be shown.
   bool startedOk() const { return startedOk_; }
 
-  // The reader's state (the option record, the document and display lines, the view): the
-  // window shows it and forwards to it; tests set a document's state up through it.
+  // The reader's state: the window shows it and changes it; tests read it and set a
+  // document's state up through it.
   ReaderSession& session() { return session_; }
   const ReaderSession& session() const { return session_; }
 
@@ -134,8 +134,9 @@ class TForm1 : public QWidget,
   // Whether the page turn's timer runs.
   bool turnRunning() const;
 
-  // Makes a settings model live as the start-up load does: the window places, the checks, the
-  // history, the option record, the shortcuts and the tools (menus are not rebuilt).
+  // Makes a settings model live as the start-up load does: the window places, the check
+  // options and their marks, the history, the option record, the shortcuts and the tools
+  // (menus are not rebuilt).
   void ApplySettings(const SettingsModel& m);
 
   ActionCatalogue& actions() { return actions_; }
@@ -191,7 +192,10 @@ class TForm1 : public QWidget,
   int sliderViewCount() override { return ViewCount(); }
   void sliderShowView(int view) override { GoToView(view); }
   void sliderShowPageLabel(int view) override { ShowPageLabel(view, ViewCount()); }
-  SliderCodes sliderCodes() override { return {session_.option().TrackLeft, session_.option().TrackRight, session_.option().TrackMiddle}; }
+  SliderCodes sliderCodes() override {
+    const TYomiraOption& o = session_.option();
+    return {o.TrackLeft, o.TrackRight, o.TrackMiddle};
+  }
   void WMDropFiles(const std::vector<std::string>& paths);
   DocumentSources& sources() { return *sources_; }
   Renderer& renderer() { return *renderer_; }

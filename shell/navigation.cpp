@@ -136,7 +136,8 @@ void TForm1::ActionPageEndExecute(QObject* sender) {
 void TForm1::ActionPageGotoPageExecute(QObject*) {
   if (!IsLaidOut()) return;
   const uint64_t generation = layoutGeneration_;
-  const auto text = env_->askText(this, "ページ指定", "指定ページへ移動", std::to_string(session_.CurrentView()));
+  const auto text =
+      env_->askText(this, "ページ指定", "指定ページへ移動", std::to_string(session_.CurrentView()));
   if (!text || generation != layoutGeneration_ || !IsLaidOut()) return;
   // A text that is not a 32-bit number counts as 0.
   if (const std::optional<int> view = session_.ViewOfTypedPage(StrToIntDef(Utf8ToCp932(*text), 0))) GoToView(*view);
@@ -225,7 +226,8 @@ void TForm1::DrawTurnFrame(bool paintNow) {
   QImage& prev = renderer_->Bitmaps().PrevPageBitmap;
   // The last step copies the whole new page, so the end state is exact whatever the width.
   const TurnStepResult r =
-      DrawTurnStep(session_.TurnKind, session_.TurnStep, session_.TurnFrames, ImageView_->picture(), renderer_->Bitmaps().PageBitmap, prev);
+      DrawTurnStep(session_.TurnKind, session_.TurnStep, session_.TurnFrames, ImageView_->picture(),
+                   renderer_->Bitmaps().PageBitmap, prev);
   if (paintNow) ImageView_->repaint(r.dirty);
   else ImageView_->update(r.dirty);
   if (r.ended) {

@@ -116,8 +116,9 @@ void TForm1::ToolActionExecute(int n) {
   PlaceholderValues values;
   if (IsLaidOut() && !session_.RecentFiles.empty() && session_.RecentFiles.front()) {
     const TFileItem& doc = *session_.RecentFiles.front();
-    values = ToolPlaceholderValues(doc.Path, doc.GetLocation(), session_.state().displayLines, session_.state().sourceLines,
-                                   session_.option().GetFirstLineIndex(session_.CurrentView(), 1, 1));
+    const EngineState& state = session_.state();
+    values = ToolPlaceholderValues(doc.Path, doc.GetLocation(), state.displayLines, state.sourceLines,
+                                   state.option.GetFirstLineIndex(state.currentPage, 1, 1));
   }
   const std::vector<std::string> args = ExpandTemplate(tool.Param, values);
   if (!tool.FilePath.empty()) {

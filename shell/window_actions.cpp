@@ -84,8 +84,9 @@ void TForm1::ActionWindowAnnotateExecute(QObject*) {
   int32_t cell = 0, line = 0, page = 0, block = 0;
   if (session_.annotations().FindNext(cell, line, page, block)) {
     // The map counts from 0; the geometry counts cells, pages and blocks from 1.
-    const int32_t f = session_.option().f_size, r = session_.option().ruby_size;
-    const QPoint point(session_.option().GetLineX(line, page + 1) + f + r / 2, session_.option().GetCharY(cell + 1, block + 1) + f / 2 - 1);
+    const TYomiraOption& o = session_.option();
+    const int32_t f = o.f_size, r = o.ruby_size;
+    const QPoint point(o.GetLineX(line, page + 1) + f + r / 2, o.GetCharY(cell + 1, block + 1) + f / 2 - 1);
     int32_t index = -1;
     session_.annotations().Get(cell, line, page, block, index);
     session_.annotations().current = index;

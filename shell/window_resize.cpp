@@ -86,15 +86,16 @@ void TForm1::WMSizing(QSize client) {
   // The window manager's answer to our own fit: the window keeps it until the next drag.
   if (!OwnFitAnswered() && client != fitSize_) return;
 
-  SizePreview p{session_.option().f_size, session_.option().ruby_size, session_.option().c_size, session_.option().v_size};
+  const TYomiraOption& o = session_.option();
+  SizePreview p{o.f_size, o.ruby_size, o.c_size, o.v_size};
   // The preview shows the mode of Ctrl now; the end of the drag reads it again.
-  const int mode = CtrlHeld() ? session_.option().ResizeCtrl : session_.option().Resize;
+  const int mode = CtrlHeld() ? o.ResizeCtrl : o.Resize;
   if (mode == 1) {
-    const FontFit fit = FontForWindow(session_.option(), client.height(), client.width());
+    const FontFit fit = FontForWindow(o, client.height(), client.width());
     p.f = fit.f_size;
     p.r = fit.ruby_size;
   } else if (mode == 2) {
-    const GridFit fit = GridForWindow(session_.option(), client.height(), client.width());
+    const GridFit fit = GridForWindow(o, client.height(), client.width());
     p.c = fit.c_size;
     p.v = fit.v_size;
   }
