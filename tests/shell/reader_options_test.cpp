@@ -144,7 +144,7 @@ TEST(ActionNames, EveryNameTheCodeUsesIsInTheCatalogue) {
   const std::regex literal("\"(Action[A-Za-z0-9_]*)\"");
   const ActionCatalogue catalogue;
   int names = 0;
-  for (const char* dir : {"shell", "ui", "windows/book", "windows/settings"}) {
+  for (const char* dir : {"shell", "ui", "windows/book", "windows/settings", "bench"}) {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(YOMIRA_SOURCE_DIR) / dir)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
