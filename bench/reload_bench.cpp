@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 7; ++run) {
       const int before = bar.count;
       const auto t0 = std::chrono::steady_clock::now();
-      f.ActionFileRecent0Execute(nullptr);
+      f.ActionFileRecent0Execute();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       paints = bar.count - before;
       for (int k = 0; k < 5; ++k) app.processEvents(QEventLoop::AllEvents, 5);

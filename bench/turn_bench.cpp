@@ -94,7 +94,7 @@ int ShellTurns(int argc, char** argv) {
   setup.dataFolder = home;
   TForm1 f(std::move(setup));
   // Two pages of 24 lines of 46 characters, quality 1 (the default).
-  TYomiraOption& o = f.session().state().option;
+  TYomiraOption& o = f.session().option();
   o.f_size = 22;
   o.ruby_size = 10;
   o.s_size = 6;
@@ -118,7 +118,7 @@ int ShellTurns(int argc, char** argv) {
   for (int v = 1; v <= views; ++v) f.sliderShowView(v);
   f.sliderShowView(1);
   for (int i = 0; i < 3; ++i) {
-    f.ActionPageNextExecute(nullptr);
+    f.actions().at("ActionPageNext").run(nullptr);
     while (f.turnRunning()) f.TimerAnimateTimer();
   }
   f.sliderShowView(1);
@@ -128,7 +128,7 @@ int ShellTurns(int argc, char** argv) {
   for (int i = 0; i < 200; ++i) {
     if (f.session().CurrentView() >= views) f.sliderShowView(1);
     const auto t0 = std::chrono::steady_clock::now();
-    f.ActionPageNextExecute(nullptr);
+    f.actions().at("ActionPageNext").run(nullptr);
     const auto t1 = std::chrono::steady_clock::now();
     next.push_back(Ms(t0, t1));
     while (f.turnRunning()) {
@@ -157,7 +157,7 @@ int ShellTurns(int argc, char** argv) {
     settle();
     paint.armed = true;
     const auto t0 = std::chrono::steady_clock::now();
-    f.ActionPageNextExecute(nullptr);
+    f.actions().at("ActionPageNext").run(nullptr);
     const auto limit = t0 + std::chrono::milliseconds(500);
     while (paint.armed && std::chrono::steady_clock::now() < limit) app.processEvents(QEventLoop::AllEvents, 1);
     if (!paint.armed) first.push_back(Ms(t0, paint.at));

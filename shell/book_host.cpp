@@ -12,23 +12,24 @@ class MainBookHost : public BookHost {
  public:
   explicit MainBookHost(TForm1& f) : f_(f) {}
 
-  FileItemList& BookMarks() override { return f_.BookMarks; }
-  FileItemList& FileList() override { return f_.FileList; }
-  FileItemList& PageLinks() override { return f_.PageLinks; }
-  std::vector<int>& LinkList() override { return f_.LinkList; }
-  const FileItemList& RecentFiles() override { return f_.RecentFiles; }
-  const ToolItemList& Filters() override { return f_.Filters; }
-  const TYomiraOption& Option() override { return f_.Option; }
-  bool DocumentLoaded() override { return f_.DocumentLoaded; }
-  bool LaidOut() override { return f_.LaidOut; }
-  int& PendingRate() override { return f_.PendingRate; }
-  int ActiveFilter() override { return f_.ActiveFilter; }
-  QRect& BookRect() override { return f_.BookRect; }
-  bool BookRectSaved() override { return f_.BookRectSaved; }
+  const FileItemList& RecentFiles() override { return f_.session_.RecentFiles; }
+  const ToolItemList& Filters() override { return f_.session_.Filters; }
+  const TYomiraOption& Option() override { return f_.session_.option(); }
+  bool DocumentLoaded() override { return f_.session_.state().documentLoaded; }
+  bool LaidOut() override { return f_.session_.state().laidOut; }
+  void SetPendingRate(int rate) override { f_.session_.SetPendingRate(rate); }
+  int ActiveFilter() override { return f_.session_.ActiveFilter; }
+  QRect BookRect() override { return f_.session_.BookRect; }
+  void SetBookRect(const QRect& rect) override { f_.session_.BookRect = rect; }
+  bool BookRectSaved() override { return f_.session_.BookRectSaved; }
   QWidget* MainWindow() override { return &f_; }
   std::string DataFolder() override { return f_.dataFolder(); }
   ShellEnv& Env() override { return f_.env(); }
   ActionCatalogue& Actions() override { return f_.actions(); }
+  const ReaderOptions& CheckOptions() override { return f_.session_.options; }
+  void SetCheckOption(bool ReaderOptions::*field, bool on) override {
+    SetReaderOption(f_.session_.options, field, on, f_.actions_);
+  }
   bool MainActive() override { return f_.isActiveWindow(); }
 
   void OpenFileItem(const TFileItem& item, bool force, int filter, int charCode, bool keepBookSel,
@@ -46,6 +47,12 @@ class MainBookHost : public BookHost {
   std::string HostOfUrl(const std::string& url) override { return WebFetch::HostOfUrl(url); }
   void EnableActions(bool main, bool book) override { f_.EnableActions(main, book); }
   void SetStayOnTop(QWidget* window, bool on) override { yomira::SetStayOnTop(window, on); }
+
+ protected:
+  FileItemList& heldBookMarks() override { return f_.session_.BookMarks; }
+  FileItemList& heldFileList() override { return f_.session_.FileList; }
+  FileItemList& heldPageLinks() override { return f_.session_.PageLinks; }
+  std::vector<int>& heldLinkList() override { return f_.session_.LinkList; }
 
  private:
   TForm1& f_;

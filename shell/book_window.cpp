@@ -32,8 +32,8 @@ class BookWindow : public BookWindowPort {
     return form_->FindNeighbourFile(path, direction);
   }
   void makeTextIndex() override {
-    form_->MakeTextIndex(host_->BookMarks());
-    form_->MakeTextIndex(host_->FileList());
+    form_->MakeTextIndex(kTabBookMark);
+    form_->MakeTextIndex(kTabFileList);
   }
   void tabControlBookChange() override { form_->TabControlBookChange(); }
   void buildLinkList() override { form_->BuildLinkList(); }

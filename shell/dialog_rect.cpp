@@ -9,7 +9,7 @@ namespace yomira {
 void TForm1::SaveDialogRect(QWidget* dialog) {
   if (!dialog) return;
   const QRect f = dialog->frameGeometry();
-  DialogRect = QRect(f.left(), f.top(), f.left() + f.width(), f.top() + f.height());
+  session_.DialogRect = QRect(f.left(), f.top(), f.left() + f.width(), f.top() + f.height());
 }
 
 void TForm1::RestoreDialogRect(QWidget* dialog) {
@@ -17,8 +17,8 @@ void TForm1::RestoreDialogRect(QWidget* dialog) {
   if (!dialog || session_.dialogRectRestored) return;
   session_.dialogRectRestored = true;
   const QRect frame = dialog->frameGeometry();
-  const int left = DialogRect.x(), top = DialogRect.y();
-  const int width = DialogRect.width() - left, height = DialogRect.height() - top;
+  const int left = session_.DialogRect.x(), top = session_.DialogRect.y();
+  const int width = session_.DialogRect.width() - left, height = session_.DialogRect.height() - top;
   // Before any rectangle was saved, right and bottom are 0: then only the place is taken.
   QRect target(left, top, frame.width(), frame.height());
   if (width > 0 && height > 0) target.setSize(BoundToScreens(QSize(width, height)));

@@ -81,11 +81,11 @@ void TForm1::bindFileActions() {
   }
 }
 
-void TForm1::BuildOpenFilter() { OpenDialogExText->Filter = Q(yomira::BuildOpenFilter(Filters)); }
+void TForm1::BuildOpenFilter() { OpenDialogExText->Filter = Q(yomira::BuildOpenFilter(session_.Filters)); }
 
 void TForm1::ActionFileOpenExecute(QObject*) {
   BuildOpenFilter();  // filters edited since start-up show too
-  const std::string current = GetCurrentFileName(RecentFiles);
+  const std::string current = GetCurrentFileName(session_.RecentFiles);
   const QString currentPath = QFile::decodeName(QByteArray::fromStdString(current));
   if (!current.empty() && CheckRegularFile(current, UINT64_MAX) == ReadFileStatus::Ok) {
     OpenDialogExText->FileName = currentPath;
@@ -104,9 +104,9 @@ void TForm1::ActionFileOpenExecute(QObject*) {
 void TForm1::ActionURLOpenExecute(QObject*) { OpenUrl("http://", 0); }
 
 void TForm1::MenuFileReOpenClick(QAction* item) {
-  if (!RecentFiles.empty() && RecentFiles.front() && IsLaidOut()) {
+  if (!session_.RecentFiles.empty() && session_.RecentFiles.front() && IsLaidOut()) {
     // A copy: opening moves and frees history entries.
-    const TFileItem entry = *RecentFiles.front();
+    const TFileItem entry = *session_.RecentFiles.front();
     sources_->OpenFileItem(entry, false, -1, item->data().toInt(), false, true);
   }
   // The group has checked the clicked item already, whatever came of the open.
@@ -115,7 +115,7 @@ void TForm1::MenuFileReOpenClick(QAction* item) {
 
 void TForm1::CheckReOpenCharset() {
   // A code page without an item of its own (UTF-16) leaves none checked.
-  const int choice = CharCodeFromCodePage(DocumentCodePage);
+  const int choice = CharCodeFromCodePage(session_.DocumentCodePage);
   for (int i = 2; i <= 7; ++i) {
     QAction* item = menu_.items.at("MenuFileReOpen" + std::to_string(i));
     item->setChecked(choice != 0 && item->data().toInt() == choice);
@@ -123,13 +123,13 @@ void TForm1::CheckReOpenCharset() {
 }
 
 void TForm1::ActionOptionRecentClearExecute(QObject*) {
-  if (!RecentFiles.empty()) RecentFiles.resize(1);
+  if (!session_.RecentFiles.empty()) session_.RecentFiles.resize(1);
   UpdateRecentMenu();
 }
 
 void TForm1::ActionFileToolEditorExecute(QObject*) {
-  if (!IsLaidOut() || RecentFiles.empty() || !RecentFiles.front()) return;
-  const TFileItem& entry = *RecentFiles.front();
+  if (!IsLaidOut() || session_.RecentFiles.empty() || !session_.RecentFiles.front()) return;
+  const TFileItem& entry = *session_.RecentFiles.front();
   if (entry.Kind == fkWeb) {
     // Only web addresses: a location of another scheme (file:, a program's own) is not run.
     const std::string location = entry.GetLocation();
@@ -142,7 +142,7 @@ void TForm1::ActionFileToolEditorExecute(QObject*) {
 
 void TForm1::ActionFileToolDirectoryExecute(QObject*) {
   if (!IsLaidOut()) return;
-  std::string folder = ExtractFilePath(GetCurrentFileName(RecentFiles));
+  std::string folder = ExtractFilePath(GetCurrentFileName(session_.RecentFiles));
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (IsExistingDirectory(folder)) env_->openExternally(folder);
 }

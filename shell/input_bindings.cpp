@@ -61,7 +61,7 @@ void TForm1::MouseClickAction(Qt::MouseButton button, Qt::KeyboardModifiers modi
     default: return;
   }
   slot += 3 * ModifierRow(modifiers);
-  RunClickCode(Option.click[slot], x);
+  RunClickCode(session_.option().click[slot], x);
 }
 
 void TForm1::RunClickCode(int code, int x) {
@@ -92,7 +92,7 @@ void TForm1::WheelAction(int delta, Qt::KeyboardModifiers modifiers) {
   while (wheelRest_ >= kNotch || wheelRest_ <= -kNotch) {
     const bool towardUser = wheelRest_ < 0;
     wheelRest_ += towardUser ? kNotch : -kNotch;
-    switch (Option.wheel[base + (towardUser ? 1 : 0) - 10]) {
+    switch (session_.option().wheel[base + (towardUser ? 1 : 0) - 10]) {
       case 1: ActionPageNextExecute(this); break;
       case 2: ActionPageBackExecute(this); break;
       case 3: ActionWindowFontUpExecute(this); break;
@@ -118,7 +118,7 @@ void TForm1::SideButtonAction(int index) {
   if (!IsLaidOut()) return;
   index = index < 0 ? 0 : index > 1 ? 1 : index;
   // The side codes are the click codes without the one that reads the click's side.
-  const int code = Option.side[index];
+  const int code = session_.option().side[index];
   if (code >= 1 && code <= 2) RunClickCode(code, 0);
   else if (code >= 3 && code <= 5) RunClickCode(code + 1, 0);
 }
@@ -136,7 +136,8 @@ bool TForm1::ApplicationMessage(QObject*, QEvent* e) {
 }
 
 void TForm1::ImageViewMouseMove(int x, int y) {
-  if (Option.ruby_tag && Annotations.any) renderer().ShowAnnotationHint(x, y, Annotations);
+  if (session_.option().ruby_tag && session_.state().annotations.any)
+    renderer().ShowAnnotationHint(x, y, session_.annotations());
 }
 
 // ---------------------------------------------------------------- hint window

@@ -21,14 +21,14 @@ void TForm1::bindLayoutSteps() {
 
 void TForm1::StepLayout(int32_t TYomiraOption::*field, int delta, int limit, bool grid) {
   if (!IsLaidOut()) return;
-  int32_t& value = Option.*field;
+  int32_t& value = session_.option().*field;
   if (delta > 0 ? value >= limit : value <= limit) return;
   // An odd cell count from the file would step past the limit.
   value = delta > 0 ? std::min(value + delta, limit) : std::max(value + delta, limit);
   // Where the view holds no text, grid steps keep the saved reading position.
-  if (grid) PendingRate = GetHistoryPosition(RecentFiles);
+  if (grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
   RelayoutKeepingPlace(true, grid);
-  if (setupDialog().isVisible()) ShowOptionInDialog(Option);
+  if (setupDialog().isVisible()) ShowOptionInDialog(session_.option());
 }
 
 void TForm1::ActionWindowRowUpExecute(QObject*) { StepLayout(&TYomiraOption::v_size, 2, 512, true); }

@@ -31,6 +31,7 @@
 #include "sources/picture.h"
 #include "windows/controls/window_util.h"
 #include "windows/controls/hint_window.h"
+#include "windows/book/book_logic.h"
 #include "platform/path/path_parts.h"
 #include "platform/qt_text.h"
 
@@ -121,16 +122,18 @@ TForm1::TForm1(Setup setup)
   setAttribute(Qt::WA_DeleteOnClose, false);
   buildWidgets();
   buildActions();
-  renderer_ = std::make_unique<Renderer>(Engine_.option, static_cast<RenderHost&>(*this));
-  stages_ = std::make_unique<EngineStages>(Engine_, *renderer_);
-  engine_ = std::make_unique<Engine>(Engine_, static_cast<EngineHost&>(*this), *stages_);
+  EngineState& state = session_.engineState();
+  renderer_ = std::make_unique<Renderer>(state.option, static_cast<RenderHost&>(*this));
+  stages_ = std::make_unique<EngineStages>(state, *renderer_);
+  engine_ = std::make_unique<Engine>(state, static_cast<EngineHost&>(*this), *stages_);
   sources_ = std::make_unique<DocumentSources>(
-      SourcesFields{SourceLines_, RecentFiles, Filters, ActiveFilter, PendingRate, DocumentCodePage, HtmlImported,
-                    LaidOut, DocumentLoaded, Loading, StartParams, Option},
+      SourcesFields{state.sourceLines, session_.RecentFiles, session_.Filters, session_.ActiveFilter,
+                    state.pendingRate, session_.DocumentCodePage, session_.HtmlImported, state.laidOut,
+                    state.documentLoaded, session_.Loading, session_.StartParams, state.option},
       static_cast<SourcesHost&>(*this));
   sources_->RunFilter = MakeFilterRunner();
   CreateWebFetch();
-  htmlImport_ = std::make_unique<HtmlImport>(PageLinks, [this] { ClearPageLinks(); }, Option,
+  htmlImport_ = std::make_unique<HtmlImport>(session_.PageLinks, [this] { ClearPageLinks(); }, session_.option(),
                                              static_cast<SourcesHost&>(*this));
   sources_->ImportHtml = [this](std::vector<std::string>& lines, TFileItem& item, bool parse, bool collectLinks) {
     htmlImport_->ImportHtml(lines, item, parse, collectLinks);
@@ -223,18 +226,21 @@ void TForm1::buildActions() {
   bindAction("ActionWindowPopUp", &TForm1::ActionWindowPopUpExecute);
   bindAction("ActionOptionFullScreen", &TForm1::ActionOptionFullScreenExecute);
   bindAction("ActionBook", &TForm1::ActionBookExecute);
-  bindAction("ActionFileRecent0", static_cast<void (TForm1::*)(QObject*)>(&TForm1::ActionFileRecent0Execute));
+  actions_.at("ActionFileRecent0").handler = [this](QObject*) { ActionFileRecent0Execute(); };
   bindAction("ActionOptionSetup", &TForm1::ActionOptionSetupExecute);
   bindAction("ActionOptionTools", &TForm1::ActionOptionToolsExecute);
   bindPageActions();
   bindInputBindings();
   bindWindowResize();
   bindLayoutSteps();
-  // The start-up and book toggles only invert their check.
-  for (const char* name : {"ActionOptionCreateFileOpen", "ActionOptionCreateBook", "ActionOptionBookAutoOpen",
-                           "ActionOptionBookAutoClose"}) {
-    Action* a = &actions_.at(name);
-    a->handler = [a](QObject*) { a->checked = !a->checked; };
+  // The start-up and book toggles only invert their option.
+  for (const ReaderOptionAction& o : kReaderOptionActions) {
+    if (o.field != &ReaderOptions::restart && o.field != &ReaderOptions::aut_open &&
+        o.field != &ReaderOptions::auto_file && o.field != &ReaderOptions::aut_close)
+      continue;
+    actions_.at(o.action).handler = [this, field = o.field](QObject*) {
+      SetReaderOption(session_.options, field, !(session_.options.*field), actions_);
+    };
   }
   keys_ = new KeyDispatcher(this, actions_, {kListMain, kListTool});
   actions_.onCodesChanged = [this] {
@@ -250,7 +256,7 @@ void TForm1::buildActions() {
   actions_.at("ActionHelpOnlineHelp").visible = !helpUrl_.empty();
   static_cast<MenuProxy*>(menu_.items.at("MenuHelpOnlineHelp"))->setCaptionOverride(QStringLiteral("&online Help"));
   connect(menu_.recent[0], &QAction::triggered, this,
-          [this] { guarded([this] { ActionFileRecent0Execute(menu_.recent[0]); }); });
+          [this] { guarded([this] { ActionFileRecent0Execute(); }); });
   for (int i = 1; i < kRecentMenuCount; ++i)
     connect(menu_.recent[i], &QAction::triggered, this, [this, i] { guarded([this, i] { sources_->RecentMenuClick(i); }); });
 }
@@ -263,8 +269,8 @@ bool TForm1::FormCreate() {
   store_ = std::make_unique<SettingsStore>(dataFolder_, dataFolder_);
   SettingsStore::Loaded loaded = store_->load();
   ApplySettings(loaded.model);
-  LoadTurnSound(Option);
-  SyncTextReviseMenu(Option);
+  LoadTurnSound(session_.option());
+  SyncTextReviseMenu(session_.option());
   UpdateRecentMenu();
   BuildOpenFilter();
   BuildToolActions();
@@ -299,63 +305,42 @@ bool TForm1::FormCreate() {
 }
 
 void TForm1::ApplySettings(const SettingsModel& m) {
-  NormalPos = QPoint(m.mainPos.x, m.mainPos.y);
-  move(NormalPos);
-  StyleName = m.styleName;
-  BookRect = QRect(m.bookRect.x, m.bookRect.y, m.bookRect.w, m.bookRect.h);
-  BookRectSaved = m.bookRectSaved;
-  DialogRect = QRect(m.dialogRect.x, m.dialogRect.y, m.dialogRect.w, m.dialogRect.h);
-  OptionWindowPos = QPoint(m.optionWindowPos.x, m.optionWindowPos.y);
-  const SettingsChecks& c = m.checks;
-  checksKept_ = c;
-  auto check = [this](const char* name, bool on) { actions_.at(name).checked = on; };
-  check("ActionOptionCreateFileOpen", c.restart);
-  check("ActionOptionCreateBook", c.aut_open);
-  check("ActionOptionBookAutoOpen", c.auto_file);
-  check("ActionOptionBookStayOnTop", c.topmost);
-  check("ActionOptionBookAutoClose", c.aut_close);
-  check("ActionBookTextIndex", c.list_text);
-  check("ActionFileListOrderUp", c.OrderUp);
-  check("ActionFileListOrderDown", c.OrderDown);
-  check("ActionFileListOrderName", c.OrderName);
-  check("ActionFileListOrderExt", c.OrderExt);
-  check("ActionFileListOrderTime", c.OrderTime);
-  check("ActionLinkListSameDomain", c.SameDomain);
-  RecentFiles.clear();
-  for (const auto& e : m.history) RecentFiles.push_back(std::make_unique<TFileItem>(*e));
-  Option = m.option;
-  Tools = m.tools;
-  Filters = m.filters;
+  session_.NormalPos = QPoint(m.mainPos.x, m.mainPos.y);
+  move(session_.NormalPos);
+  session_.StyleName = m.styleName;
+  session_.BookRect = QRect(m.bookRect.x, m.bookRect.y, m.bookRect.w, m.bookRect.h);
+  session_.BookRectSaved = m.bookRectSaved;
+  session_.DialogRect = QRect(m.dialogRect.x, m.dialogRect.y, m.dialogRect.w, m.dialogRect.h);
+  session_.OptionWindowPos = QPoint(m.optionWindowPos.x, m.optionWindowPos.y);
+  // The file does not keep the link list's hold.
+  const bool hold = session_.options.linkListHold;
+  session_.options = m.readerOptions;
+  session_.options.linkListHold = hold;
+  ShowReaderOptions(session_.options, actions_);
+  session_.RecentFiles.clear();
+  for (const auto& e : m.history) session_.RecentFiles.push_back(std::make_unique<TFileItem>(*e));
+  session_.option() = m.option;
+  session_.Tools = m.tools;
+  session_.Filters = m.filters;
   actions_.applyShortcuts(m.shortcuts);
 }
 
 SettingsModel TForm1::CollectSettings() const {
   SettingsModel m = SettingsModel::Initial();
-  m.mainPos = {NormalPos.x(), NormalPos.y()};
-  m.styleName = StyleName;
-  m.bookRect = {BookRect.x(), BookRect.y(), BookRect.width(), BookRect.height()};
-  m.dialogRect = {DialogRect.x(), DialogRect.y(), DialogRect.width(), DialogRect.height()};
-  m.optionWindowPos = {OptionWindowPos.x(), OptionWindowPos.y()};
-  SettingsChecks c = checksKept_;
-  auto checked = [this](const char* name) { return actions_.find(name)->checked; };
-  c.restart = checked("ActionOptionCreateFileOpen");
-  c.aut_open = checked("ActionOptionCreateBook");
-  c.auto_file = checked("ActionOptionBookAutoOpen");
-  c.topmost = checked("ActionOptionBookStayOnTop");
-  c.aut_close = checked("ActionOptionBookAutoClose");
-  c.list_text = checked("ActionBookTextIndex");
-  c.OrderUp = checked("ActionFileListOrderUp");
-  c.OrderDown = checked("ActionFileListOrderDown");
-  c.OrderName = checked("ActionFileListOrderName");
-  c.OrderExt = checked("ActionFileListOrderExt");
-  c.OrderTime = checked("ActionFileListOrderTime");
-  c.SameDomain = checked("ActionLinkListSameDomain");
-  m.checks = c;
-  for (const auto& e : RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
-  m.option = Option;
+  m.mainPos = {session_.NormalPos.x(), session_.NormalPos.y()};
+  m.styleName = session_.StyleName;
+  const QRect& book = session_.BookRect;
+  m.bookRect = {book.x(), book.y(), book.width(), book.height()};
+  const QRect& dialog = session_.DialogRect;
+  m.dialogRect = {dialog.x(), dialog.y(), dialog.width(), dialog.height()};
+  m.optionWindowPos = {session_.OptionWindowPos.x(), session_.OptionWindowPos.y()};
+  m.readerOptions = session_.options;
+  m.readerOptions.linkListHold = false;
+  for (const auto& e : session_.RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
+  m.option = session_.option();
   m.shortcuts = actions_.shortcuts();
-  m.tools = Tools;
-  m.filters = Filters;
+  m.tools = session_.Tools;
+  m.filters = session_.Filters;
   return m;
 }
 
@@ -373,7 +358,7 @@ void TForm1::FormShow() {
   if (!first) return;
   // Frames of other starts wait until the window is there.
   if (receiver_) receiver_->release();
-  if (actions_.at("ActionOptionCreateBook").checked) ActionBookExecute(this);
+  if (session_.options.aut_open) ActionBookExecute(this);
 }
 
 void TForm1::changeEvent(QEvent* e) {
@@ -432,7 +417,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::WriteSettingsNow() {
-  if (!isFullScreen()) NormalPos = pos();
+  if (!IsFullScreen()) session_.NormalPos = pos();
   // Both files are attempted and what failed is said; a close goes on all the same.
   std::vector<std::string> messages;
   guarded([&] { messages = store_->save(CollectSettings()); });
@@ -448,14 +433,14 @@ void TForm1::FormDestroy() {
   for (const std::string& name : TemporaryFileNames()) {
     QFile::remove(QFile::decodeName(QByteArray::fromStdString(DataFilePath(name))));
   }
-  yomira::ClearDisplayLines(DisplayLines_);
-  LinkList.clear();
-  PageLinks.clear();
-  RecentFiles.clear();
-  BookMarks.clear();
-  FileList.clear();
-  Tools.clear();
-  Filters.clear();
+  session_.ClearDisplayLines();
+  session_.LinkList.clear();
+  session_.PageLinks.clear();
+  session_.RecentFiles.clear();
+  session_.BookMarks.clear();
+  session_.FileList.clear();
+  session_.Tools.clear();
+  session_.Filters.clear();
 }
 
 // ---------------------------------------------------------------- input
@@ -496,13 +481,13 @@ void TForm1::ActionWindowPopUpExecute(QObject*) { popupMainAt(QCursor::pos()); }
 void TForm1::ActionBookExecute(QObject*) {
   if (!book_) return;
   // The book window lists the current document's folder.
-  const std::string folder = ExtractFilePath(GetCurrentFileName(RecentFiles));
+  const std::string folder = ExtractFilePath(GetCurrentFileName(session_.RecentFiles));
   if (IsExistingDirectory(folder)) book_->scanFileList(folder, true, true);
   book_->show();
 }
 
 void TForm1::UpdateRecentMenu() {
-  const auto items = RecentMenuItems(RecentFiles);
+  const auto items = RecentMenuItems(session_.RecentFiles);
   for (int i = 0; i < kRecentMenuCount && i < static_cast<int>(items.size()); ++i) {
     if (i > 0) menu_.recent[i]->setText(Q(items[i].caption));
     else menu_.recent[0]->setText(items[0].visible ? Q(items[0].caption)
@@ -513,35 +498,32 @@ void TForm1::UpdateRecentMenu() {
 
 // ---------------------------------------------------------------- documents
 
-void TForm1::ActionFileRecent0Execute(QObject*) {
-  if (RecentFiles.empty() || !RecentFiles.front()) return;
-  if (GetCurrentFileName(RecentFiles).empty()) return;
+void TForm1::ActionFileRecent0Execute() {
+  if (session_.RecentFiles.empty() || !session_.RecentFiles.front()) return;
+  if (GetCurrentFileName(session_.RecentFiles).empty()) return;
   const bool laidOut = IsLaidOut();
-  PendingRate = laidOut ? -2 : -1;
+  session_.SetPendingRate(laidOut ? -2 : -1);
   // A copy: opening moves history entries around and frees them.
-  const TFileItem entry = *RecentFiles.front();
+  const TFileItem entry = *session_.RecentFiles.front();
   if (entry.Kind == fkWeb) {
     OpenUrl(entry.GetLocation(), entry.Rate);
   } else if (entry.Kind == fkLocalFile) {
     // A reload keeps the code page the document was opened with, a code page chosen by
     // "開き直す" too, rather than detecting it again: deliberate, a code page forced by hand
     // is the one the reader wants again when the file is re-read.
-    const int charCode = laidOut ? static_cast<int>(CharCodeFromCodePage(DocumentCodePage)) : 0;
+    const int charCode = laidOut ? static_cast<int>(CharCodeFromCodePage(session_.DocumentCodePage)) : 0;
     sources_->OpenFileItem(entry, false, -1, charCode, true, true);
   } else {
     return;
   }
-  if (book_ && book_->everShown() && actions_.at("ActionBookTextIndex").checked) book_->makeTextIndex();
+  if (book_ && book_->everShown() && session_.options.list_text) book_->makeTextIndex();
   if (book_ && book_->isVisible()) book_->tabControlBookChange();
 }
 
-void TForm1::ResetStartParams() { StartParams.Reset(); }
-int TForm1::StartFilter() const { return StartParams.StartFilter; }
-int TForm1::StartCharCode() const { return StartParams.StartCharCode; }
-bool TForm1::ReopenAtStart() const {
-  const Action* reopen = actions_.find("ActionOptionCreateFileOpen");
-  return reopen && reopen->checked;
-}
+void TForm1::ResetStartParams() { session_.StartParams.Reset(); }
+int TForm1::StartFilter() const { return session_.StartParams.StartFilter; }
+int TForm1::StartCharCode() const { return session_.StartParams.StartCharCode; }
+bool TForm1::ReopenAtStart() const { return session_.options.restart; }
 
 void TForm1::OpenFileItem(const std::string& path, bool force, int filter, int charCode, bool keepBookSel,
                           bool rebuild) {
@@ -570,24 +552,24 @@ void TForm1::ShowMessage(const std::string& text) { env_->showMessage(this, text
 
 void TForm1::Relayout(bool force, bool rebuild) {
   // The caption of a text without a title block is its file name.
-  const std::string current = GetCurrentFileName(RecentFiles);
-  Engine_.documentName = FileNamePart(current);
-  Engine_.switches.htmlImported = HtmlImported;
+  const std::string current = GetCurrentFileName(session_.RecentFiles);
+  session_.SetDocumentName(FileNamePart(current));
+  session_.switches().htmlImported = session_.HtmlImported;
   ++layoutGeneration_;
   // A reload of the unchanged document takes the place it was left at.
   const std::optional<SourcePlace> reloaded = session_.TakeReloadPlace();
   if (reloaded) {
-    Engine_.pendingPlace = reloaded;
-    PendingRate = -1;
+    session_.SetPendingPlace(reloaded);
+    session_.SetPendingRate(-1);
   }
   // Only the relayouts that keep the place hand one on.
   if (!keepingPlace_ && !reloaded) session_.ForgetPlace();
   // The engine consumes the place; a second layout for a window held on the screen needs it.
-  const std::optional<SourcePlace> place = Engine_.pendingPlace;
+  const std::optional<SourcePlace> place = session_.state().pendingPlace;
   fitClamped_ = false;
   engine_->Relayout(force, rebuild);
   if (reloaded) {
-    Engine_.pendingPlace.reset();
+    session_.SetPendingPlace(std::nullopt);
     if (IsLaidOut()) session_.KeepPlace(*reloaded);
   }
   if (fitClamped_) FitPageToWindow(place);
@@ -605,14 +587,14 @@ bool TForm1::ReopenCurrentKeepingPlace(bool force, int filter) {
 void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
   const std::optional<SourcePlace> place = session_.PlaceToKeep();
   if (place) {
-    Engine_.pendingPlace = place;
-    PendingRate = -1;
+    session_.SetPendingPlace(place);
+    session_.SetPendingRate(-1);
   }
   struct Scope {
     TForm1& f;
     ~Scope() {
       f.keepingPlace_ = false;
-      f.Engine_.pendingPlace.reset();
+      f.session_.SetPendingPlace(std::nullopt);
     }
   } scope{*this};
   keepingPlace_ = true;
@@ -622,8 +604,7 @@ void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
 
 void TForm1::ClearDisplayLines() {
   ++layoutGeneration_;
-  session_.ForgetPlace();
-  yomira::ClearDisplayLines(DisplayLines_);
+  session_.ClearDisplayLines();
 }
 
 void TForm1::ForceForeground() {
@@ -637,9 +618,9 @@ void TForm1::ExecuteFullScreen() { ActionOptionFullScreenExecute(this); }
 
 void TForm1::SetMomentaryToggles(bool autIndent, bool reWrap, bool toRuby) {
   // The switches are the document's; the checks show them.
-  Engine_.switches.autoIndent = autIndent;
-  Engine_.switches.reWrap = reWrap;
-  Engine_.switches.toRuby = toRuby;
+  session_.switches().autoIndent = autIndent;
+  session_.switches().reWrap = reWrap;
+  session_.switches().toRuby = toRuby;
   actions_.at("ActionMomentaryAutoIndent").checked = autIndent;
   actions_.at("ActionMomentaryReWrap").checked = reWrap;
   actions_.at("ActionMomentaryToRuby").checked = toRuby;
@@ -647,12 +628,7 @@ void TForm1::SetMomentaryToggles(bool autIndent, bool reWrap, bool toRuby) {
 }
 
 FileListOrder TForm1::GetFileListOrder() {
-  FileListOrder o;
-  o.OrderUp = actions_.at("ActionFileListOrderUp").checked;
-  o.OrderName = actions_.at("ActionFileListOrderName").checked;
-  o.OrderExt = actions_.at("ActionFileListOrderExt").checked;
-  o.OrderTime = actions_.at("ActionFileListOrderTime").checked;
-  return o;
+  return FileListOrderOf(session_.options);
 }
 
 void TForm1::ScanFileList(const std::string& folder) {
@@ -670,11 +646,11 @@ void TForm1::enablePageButtons() {
   SpeedButtonBack->setEnabled(true);
 }
 
-void TForm1::setCaption(const std::string& titleUtf8) { setWindowTitle(Q(MainCaption(titleUtf8))); }
+void TForm1::showTitle(const std::string& titleUtf8) { setWindowTitle(Q(MainCaption(titleUtf8))); }
 
 void TForm1::ApplyParamPosition(int& currentPage) {
-  sources_->ApplyParamPosition(currentPage, DisplayLines_);
-  StartParams.Reset();
+  sources_->ApplyParamPosition(currentPage, session_.state().displayLines);
+  session_.StartParams.Reset();
 }
 
 QImage TForm1::loadPicture(const std::string& pathUtf8) {
@@ -763,8 +739,8 @@ QSize TForm1::screenSize() {
 
 QPoint TForm1::mapToScreen(QPoint imagePoint) { return ImageView_->mapToGlobal(imagePoint); }
 
-void TForm1::setHistoryPosition(int32_t rate) { SetHistoryPosition(RecentFiles, 0, rate); }
+void TForm1::setHistoryPosition(int32_t rate) { SetHistoryPosition(session_.RecentFiles, 0, rate); }
 
-std::string TForm1::currentFileName() { return GetCurrentFileName(RecentFiles); }
+std::string TForm1::currentFileName() { return GetCurrentFileName(session_.RecentFiles); }
 
 }  // namespace yomira

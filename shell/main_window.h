@@ -1,6 +1,6 @@
-// The main window, TForm1: it owns the program's state (option record, document lines,
-// display lines, history, bookmarks, tools), shows the page picture with the bottom bar,
-// and runs the start-up, the close and the destruction in their order.
+// The main window, TForm1: it holds the widgets and coordinates. The reader's state lives
+// in its ReaderSession, which it shows (the page picture, the bottom bar, the check marks)
+// and changes; it runs the start-up, the close and the destruction in their order.
 #pragma once
 
 #include <QElapsedTimer>
@@ -120,36 +120,23 @@ class TForm1 : public QWidget,
   // False when a start-up URL failed: the window must not be shown.
   bool startedOk() const { return startedOk_; }
 
-  // The reader's state (the option record, the document and display lines, the view): the
-  // window shows it and forwards to it; tests set a document's state up through it.
+  // The reader's state: the window shows it and changes it; tests read it and set a
+  // document's state up through it.
   ReaderSession& session() { return session_; }
   const ReaderSession& session() const { return session_; }
 
   // --- what the window holds, read-only ---
-  const FileItemList& recentFiles() const { return RecentFiles; }  // the current document first
-  const FileItemList& bookMarks() const { return BookMarks; }
-  const FileItemList& fileList() const { return FileList; }
-  const FileItemList& pageLinks() const { return PageLinks; }
-  const std::vector<int>& linkList() const { return LinkList; }
-  int activeFilter() const { return ActiveFilter; }
-  int documentCodePage() const { return DocumentCodePage; }
-  bool htmlImported() const { return HtmlImported; }
-  bool loading() const { return Loading; }
   // True while the settings dialog is being filled (its change signals are not the user's).
   bool fillingDialog() const { return FillingDialog; }
   const std::string& turnSound() const { return TurnSound; }  // the loaded sound file's bytes
-  const std::string& styleName() const { return StyleName; }
   const std::vector<std::string>& styleNames() const { return StyleNames; }
-  QRect dialogRect() const { return DialogRect; }
   const QImage& sliderSkin() const { return SliderBitmap; }
-  // The page turn: its kind, its frame counter and its frame count; whether it runs.
-  int turnKind() const { return TurnKind; }
-  int turnStep() const { return TurnStep; }
-  int turnFrames() const { return TurnFrames; }
+  // Whether the page turn's timer runs.
   bool turnRunning() const;
 
-  // Makes a settings model live as the start-up load does: the window places, the checks, the
-  // history, the option record, the shortcuts and the tools (menus are not rebuilt).
+  // Makes a settings model live as the start-up load does: the window places, the check
+  // options and their marks, the history, the option record, the shortcuts and the tools
+  // (menus are not rebuilt).
   void ApplySettings(const SettingsModel& m);
 
   ActionCatalogue& actions() { return actions_; }
@@ -163,60 +150,23 @@ class TForm1 : public QWidget,
   W* child(const char* name) const {
     return findChild<W*>(QString::fromLatin1(name));
   }
-  // A file of the data folder by its name.
-  std::string DataFilePath(const std::string& name) const;
 
-  // --- handlers ---
-  void FormShow();
-  void FormActivate();
+  // --- life cycle (the close, the deactivation and forwarded arguments tests drive) ---
   void FormDeactivate();
   void FormClose();
-  void FormDestroy();
   // Writes the settings file and the key file as the close does, without closing (a
   // desktop session's commit-data request).
   void WriteSettingsNow();
   void EnableActions(bool main, bool book);
-  bool BookActive();
-  void ActionExitExecute(QObject* sender);
-  void ActionWindowPopUpExecute(QObject* sender);
-  void ActionOptionFullScreenExecute(QObject* sender);
-  void ActionBookExecute(QObject* sender);
-  void ActionFileRecent0Execute(QObject* sender);
-  void SpeedButtonMenuClick();
   void WMCopyData(const std::string& text);
 
-  // --- settings and tools dialogs (shell/setup_action.cpp, shell/tools_command.cpp) ---
-  void ActionOptionSetupExecute(QObject* sender);
-  void ActionOptionToolsExecute(QObject* sender);
   // The remembered dialog place (shell/dialog_rect.cpp): saved from the frame when a dialog
   // closes, restored only by the first dialog of the run.
   void SaveDialogRect(QWidget* dialog);
   void RestoreDialogRect(QWidget* dialog);
 
-  // --- file, clipboard and help actions (shell/file_actions.cpp, clipboard_document.cpp,
-  // help_actions.cpp) ---
-  // Sets the open dialog's file types from the built-in ones and the filters.
-  void BuildOpenFilter();
-  void ActionFileOpenExecute(QObject* sender);
-  void ActionURLOpenExecute(QObject* sender);
-  void MenuFileReOpenClick(QAction* item);
-  void ActionOptionRecentClearExecute(QObject* sender);
-  void ActionFileToolEditorExecute(QObject* sender);
-  void ActionFileToolDirectoryExecute(QObject* sender);
-  void ActionFileClipboardOpenExecute(QObject* sender);
-  void ActionFileClipboardAddExecute(QObject* sender);
-  void ActionHelpReadmeExecute(QObject* sender);
-  void ActionHelpOnlineHelpExecute(QObject* sender);
-  // readme.txt of the installed program, else the one in the program's folder.
-  std::string ReadmePath() const;
+  // The online help address; empty: no help entry.
   const std::string& HelpUrl() const { return helpUrl_; }
-
-  // --- window and option actions (shell/window_actions.cpp) ---
-  void ActionOptionBookStayOnTopExecute(QObject* sender);
-  void ActionWindowAnnotateExecute(QObject* sender);
-  void ImageEasterEggClick();
-  // The main menu is about to open: hides the hint and greys what cannot run now.
-  void PopupMenuMainPopup();
 
   // --- tools and filters ---
   // Create the missing actions and menu entries (one spare beyond the list) and update all
@@ -229,33 +179,23 @@ class TForm1 : public QWidget,
   void FilterActionExecute(int n);
 
   // --- page navigation ---
-  void ActionPageNextExecute(QObject* sender);
-  void ActionPageBackExecute(QObject* sender);
-  void ActionPageHomeExecute(QObject* sender);
-  void ActionPageEndExecute(QObject* sender);
-  void ActionPageGotoPageExecute(QObject* sender);
-  void ActionPageGotoLineExecute(QObject* sender);
-  void ActionPageFileNextExecute(QObject* sender);
-  void ActionPageFileBackExecute(QObject* sender);
   void TimerAnimateTimer();
-  // One frame of the running turn; paintNow paints it before returning, else at the next paint.
-  void DrawTurnFrame(bool paintNow);
-  void ShowPageLabel(int page);
-  void SpeedButtonNextClick();
-  void SpeedButtonBackClick();
   // The view count of the display lines.
   int ViewCount() const;
   // Loads record's page-turn sound into TurnSound and hands it to the player; a sound that
   // cannot be loaded switches UseSound off in record.
-  void LoadTurnSound(TYomiraOption& record);
+  void LoadTurnSound(TYomiraOption& record) override;
 
   // PageSliderHost.
   bool sliderDocumentReady() override { return IsLaidOut(); }
-  int sliderCurrentView() override { return CurrentPage; }
+  int sliderCurrentView() override { return session_.CurrentView(); }
   int sliderViewCount() override { return ViewCount(); }
   void sliderShowView(int view) override { GoToView(view); }
-  void sliderShowPageLabel(int view) override { ShowPageLabel(view); }
-  SliderCodes sliderCodes() override { return {Option.TrackLeft, Option.TrackRight, Option.TrackMiddle}; }
+  void sliderShowPageLabel(int view) override { ShowPageLabel(view, ViewCount()); }
+  SliderCodes sliderCodes() override {
+    const TYomiraOption& o = session_.option();
+    return {o.TrackLeft, o.TrackRight, o.TrackMiddle};
+  }
   void WMDropFiles(const std::vector<std::string>& paths);
   DocumentSources& sources() { return *sources_; }
   Renderer& renderer() { return *renderer_; }
@@ -268,7 +208,7 @@ class TForm1 : public QWidget,
   // Fills the dialog from record, with styleName (the live StyleName when null) in the style
   // box; FillingDialog is true throughout.
   void ShowOptionInDialog(const TYomiraOption& record, const std::string* styleName = nullptr);
-  // Reads the dialog into record (the live Option), validates it and makes it live.
+  // Reads the dialog into record (the live option record), validates it and makes it live.
   void ApplySetupDialog(TYomiraOption& record);
   void UpdateSetupDependentControls();
   // The text-revise checks from record, the menu entries' own enabled flags (the actions
@@ -276,9 +216,6 @@ class TForm1 : public QWidget,
   void SyncTextReviseMenu(const TYomiraOption& record);
   // The dialog's colour lists from favorite.dat in the data folder.
   void LoadFavoriteColors();
-  void AddFavoriteColor(const std::string& combo, TColor colour, const std::string& name);
-  // A path label's caption for a file name, measured in the dialog's font.
-  std::string FitParenText(const std::string& text, int maxWidth);
   // Rebuilds the style menu from StyleNames.
   void BuildStyleMenu();
   // Styles (shell/style_menu.cpp): the list from the folder, then the menu and the dialog's
@@ -290,29 +227,18 @@ class TForm1 : public QWidget,
   bool SaveStyle(const std::string& name, const SetupValues& values);
   // Whether name is a listed style whose file is there.
   bool StyleExists(const std::string& name) const;
-  void StyleMenuClick(int index);
-  std::string StyleFolder() const;
   std::string StylePath(const std::string& name) const;
-  // What the last fill showed; untouched values read back from it.
-  const SetupValues& lastShownSetup() const { return setupShown_; }
 
   // The model the settings file and the key file are written from.
   SettingsModel CollectSettings() const;
 
   // --- input bindings (input_bindings.cpp) ---
-  // Runs the click code of the button (left, right, middle; others nothing) with its slot's
-  // modifier; x in the page image.
-  void MouseClickAction(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x);
   // delta: the vertical wheel delta, 120 a notch; partial deltas add up.
   void WheelAction(int delta, Qt::KeyboardModifiers modifiers);
-  void SideButtonAction(int index);
   // The application-wide hook: true when the event was taken.
   bool ApplicationMessage(QObject* watched, QEvent* e);
-  void ImageViewMouseMove(int x, int y);
 
   // --- border drag (window_resize.cpp) ---
-  // A step of the drag: the preview of what its end would give.
-  void WMSizing(QSize client);
   // The drag ended (the end timer fired): refit the font or the grid, by the Ctrl state
   // of the drag's last step or of the last look at a held button.
   void WMExitSizeMove();
@@ -324,53 +250,27 @@ class TForm1 : public QWidget,
   // In place of the live keyboard state and the pointer's button state (tests script them).
   void SetInputStateQueries(std::function<Qt::KeyboardModifiers()> modifiers, std::function<bool()> pointerHeld);
 
-  // --- text revise toggles (text_revise.cpp) ---
-  void ActionMomentaryAutoIndentExecute(QObject* sender);
-  void ActionMomentaryReWrapExecute(QObject* sender);
-  void ActionMomentaryToRubyExecute(QObject* sender);
-  void ActionStyleTextReviseUseAozoraExecute(QObject* sender);
-  void ActionStyleTextReviseParseHTMLExecute(QObject* sender);
-  void ActionStyleTextReviseUseCoverExecute(QObject* sender);
-  void ActionStyleTextReviseUseAutoIndentExecute(QObject* sender);
-  void ActionStyleTextReviseUseYomiraTagExecute(QObject* sender);
-  void ActionStyleTextReviseUseStrictExecute(QObject* sender);
-  void ActionStyleTextReviseUseReWrapExecute(QObject* sender);
-  void ActionStyleTextReviseUseToRubyExecute(QObject* sender);
-  void ActionStyleTextReviseReWrapFixedExecute(QObject* sender);
-  void ActionStyleTextReviseReWrapCompelExecute(QObject* sender);
-  void MenuStyleClick();
-
-  // --- layout steps (layout_steps.cpp) ---
-  void ActionWindowRowUpExecute(QObject* sender);
-  void ActionWindowRowDownExecute(QObject* sender);
-  void ActionWindowColUpExecute(QObject* sender);
-  void ActionWindowColDownExecute(QObject* sender);
-  void ActionWindowFontUpExecute(QObject* sender);
-  void ActionWindowFontDownExecute(QObject* sender);
-  void ActionWindowRubyUpExecute(QObject* sender);
-  void ActionWindowRubyDownExecute(QObject* sender);
-
   // StartupOps (the command line of the first start).
   void ResetStartParams() override;
   int StartFilter() const override;
   int StartCharCode() const override;
-  void SetPendingRate(int rate) override { PendingRate = rate; }
+  void SetPendingRate(int rate) override { session_.SetPendingRate(rate); }
   void OpenFileItem(const std::string& path, bool force, int filter, int charCode, bool keepBookSel,
                     bool rebuild) override;
   void OpenDirectory(const std::string& folder, int charCode, int filter) override;
   bool OpenUrl(const std::string& url, int rate) override;
   void ParseParam(const std::string& arg) override;
-  bool IsLaidOut() const override { return DocumentLoaded && LaidOut; }
+  bool IsLaidOut() const override { return session_.IsLaidOut(); }
   bool ReopenAtStart() const override;
-  void ActionFileRecent0Execute() override { ActionFileRecent0Execute(nullptr); }
+  void ActionFileRecent0Execute() override;
 
   // SourcesHost.
   void ShowMessage(const std::string& text) override;
   void Relayout(bool force, bool rebuild) override;
   // A relayout of the document shown that keeps on screen the text the view began with, or
   // for a view without text its place between the text around it (where the document has
-  // no text, or none is laid out: whatever the caller left in PendingRate, else the view
-  // number).
+  // no text, or none is laid out: whatever the caller left as the pending rate, else the
+  // view number).
   void RelayoutKeepingPlace(bool geometry, bool rebuild);
   // The settings dialog's reload: the document read again keeps the place when unchanged.
   bool ReopenCurrentKeepingPlace(bool force, int filter);
@@ -382,7 +282,6 @@ class TForm1 : public QWidget,
   void UpdateRecentMenu() override;
   void SetMomentaryToggles(bool autIndent, bool reWrap, bool toRuby) override;
   void BuildFilterActions() override;
-  void LoadTurnSound() override { LoadTurnSound(Option); }
   FileListOrder GetFileListOrder() override;
   void ApplyStyleIndex(int index) override;
   void ApplyStyleName(const std::string& name) override;
@@ -390,21 +289,20 @@ class TForm1 : public QWidget,
   bool BookVisible() override { return book_ && book_->isVisible(); }
   int BookTabIndex() override { return book_ ? book_->tabIndex() : 0; }
   void ScanFileList(const std::string& folder) override;
-  bool LinkListHeld() override {
-    const Action* hold = actions_.find("ActionLinkListHold");
-    return hold && hold->checked;
-  }
+  bool LinkListHeld() override { return session_.options.linkListHold; }
   void BuildLinkList() override {
     if (book_) book_->buildLinkList();
   }
   void RefreshBookTab() override;
 
-  // EngineHost (and RenderHost).
+  // HintHost (of EngineHost and RenderHost alike).
   void hideHint() override;
+
+  // EngineHost.
   void hideStartUpPanel() override;
   void enablePageButtons() override;
   void ShowProgressBar(bool show) override;
-  void setCaption(const std::string& titleUtf8) override;
+  void showTitle(const std::string& titleUtf8) override;
   void ApplyParamPosition(int& currentPage) override;
   void StartPageTurn(int kind) override;
   void UpdateSliderRange(int views) override;
@@ -419,11 +317,11 @@ class TForm1 : public QWidget,
   void setBottomBars(const QImage& slider, const QImage& text, const QImage& menu) override;
   void setPageLabelColour(QRgb colour) override;
   void applyPanelLayout(const PanelLayout& layout) override;
-  bool isFullScreen() override { return IsFullScreen(); }
   QSize screenSize() override;
   QPoint mapToScreen(QPoint imagePoint) override;
   void updateSliderPosition(int32_t page, int32_t views) override;
-  void showPageLabel(int32_t page, int32_t views) override;
+  // "page / views" in the bottom bar.
+  void ShowPageLabel(int32_t page, int32_t views) override;
   void setHistoryPosition(int32_t rate) override;
   std::string currentFileName() override;
   QSize hintSize(const std::string& textUtf8, int32_t maxWidth) override;
@@ -453,6 +351,106 @@ class TForm1 : public QWidget,
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // --- handlers: the action catalogue, the key dispatcher, the window's events and its
+  // own widgets reach them; tests run them through the catalogue ---
+  void FormShow();
+  void FormActivate();
+  void FormDestroy();
+  bool BookActive();
+  void ActionExitExecute(QObject* sender);
+  void ActionWindowPopUpExecute(QObject* sender);
+  void ActionOptionFullScreenExecute(QObject* sender);
+  void ActionBookExecute(QObject* sender);
+  void SpeedButtonMenuClick();
+  // The main menu is about to open: hides the hint and greys what cannot run now.
+  void PopupMenuMainPopup();
+
+  // Settings and tools dialogs (setup_action.cpp, tools_command.cpp).
+  void ActionOptionSetupExecute(QObject* sender);
+  void ActionOptionToolsExecute(QObject* sender);
+
+  // File, clipboard and help actions (file_actions.cpp, clipboard_document.cpp,
+  // help_actions.cpp).
+  // Sets the open dialog's file types from the built-in ones and the filters.
+  void BuildOpenFilter();
+  void ActionFileOpenExecute(QObject* sender);
+  void ActionURLOpenExecute(QObject* sender);
+  void MenuFileReOpenClick(QAction* item);
+  void ActionOptionRecentClearExecute(QObject* sender);
+  void ActionFileToolEditorExecute(QObject* sender);
+  void ActionFileToolDirectoryExecute(QObject* sender);
+  void ActionFileClipboardOpenExecute(QObject* sender);
+  void ActionFileClipboardAddExecute(QObject* sender);
+  void ActionHelpReadmeExecute(QObject* sender);
+  void ActionHelpOnlineHelpExecute(QObject* sender);
+  // readme.txt of the installed program, else the one in the program's folder.
+  std::string ReadmePath() const;
+  // A file of the data folder by its name.
+  std::string DataFilePath(const std::string& name) const;
+
+  // Window and option actions (window_actions.cpp).
+  void ActionOptionBookStayOnTopExecute(QObject* sender);
+  void ActionWindowAnnotateExecute(QObject* sender);
+  void ImageEasterEggClick();
+
+  // Page navigation (navigation.cpp).
+  void ActionPageNextExecute(QObject* sender);
+  void ActionPageBackExecute(QObject* sender);
+  void ActionPageHomeExecute(QObject* sender);
+  void ActionPageEndExecute(QObject* sender);
+  void ActionPageGotoPageExecute(QObject* sender);
+  void ActionPageGotoLineExecute(QObject* sender);
+  void ActionPageFileNextExecute(QObject* sender);
+  void ActionPageFileBackExecute(QObject* sender);
+  // One frame of the running turn; paintNow paints it before returning, else at the next paint.
+  void DrawTurnFrame(bool paintNow);
+  void SpeedButtonNextClick();
+  void SpeedButtonBackClick();
+
+  // The settings dialog and styles (option_dialog.cpp, style_menu.cpp).
+  void AddFavoriteColor(const std::string& combo, TColor colour, const std::string& name);
+  // A path label's caption for a file name, measured in the dialog's font.
+  std::string FitParenText(const std::string& text, int maxWidth);
+  void StyleMenuClick(int index);
+  std::string StyleFolder() const;
+  // What the last fill showed; untouched values read back from it.
+  const SetupValues& lastShownSetup() const { return setupShown_; }
+
+  // Input bindings and the border drag (input_bindings.cpp, window_resize.cpp).
+  // Runs the click code of the button (left, right, middle; others nothing) with its slot's
+  // modifier; x in the page image.
+  void MouseClickAction(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x);
+  void SideButtonAction(int index);
+  void ImageViewMouseMove(int x, int y);
+  // A step of the drag: the preview of what its end would give.
+  void WMSizing(QSize client);
+
+  // Text-revise toggles (text_revise.cpp).
+  void ActionMomentaryAutoIndentExecute(QObject* sender);
+  void ActionMomentaryReWrapExecute(QObject* sender);
+  void ActionMomentaryToRubyExecute(QObject* sender);
+  void ActionStyleTextReviseUseAozoraExecute(QObject* sender);
+  void ActionStyleTextReviseParseHTMLExecute(QObject* sender);
+  void ActionStyleTextReviseUseCoverExecute(QObject* sender);
+  void ActionStyleTextReviseUseAutoIndentExecute(QObject* sender);
+  void ActionStyleTextReviseUseYomiraTagExecute(QObject* sender);
+  void ActionStyleTextReviseUseStrictExecute(QObject* sender);
+  void ActionStyleTextReviseUseReWrapExecute(QObject* sender);
+  void ActionStyleTextReviseUseToRubyExecute(QObject* sender);
+  void ActionStyleTextReviseReWrapFixedExecute(QObject* sender);
+  void ActionStyleTextReviseReWrapCompelExecute(QObject* sender);
+  void MenuStyleClick();
+
+  // Layout steps (layout_steps.cpp).
+  void ActionWindowRowUpExecute(QObject* sender);
+  void ActionWindowRowDownExecute(QObject* sender);
+  void ActionWindowColUpExecute(QObject* sender);
+  void ActionWindowColDownExecute(QObject* sender);
+  void ActionWindowFontUpExecute(QObject* sender);
+  void ActionWindowFontDownExecute(QObject* sender);
+  void ActionWindowRubyUpExecute(QObject* sender);
+  void ActionWindowRubyDownExecute(QObject* sender);
+
   // The hosts of the book window and the settings dialog keep the lists they show.
   friend class MainBookHost;
   friend class SetupDialog;
@@ -498,48 +496,23 @@ class TForm1 : public QWidget,
   decltype(DocumentSources::RunFilter) MakeFilterRunner();
 
   // --- fields (what the program owns) ---
-  // The engine's part of the state; the fields below that the engine also reads refer to it.
-  EngineState Engine_;
-  bool HtmlImported = false;
-  int TurnKind = 0;
-  int TurnFrames = 0;
+  // The reader's state; the window shows it.
+  ReaderSession session_;
   int HintWidth = 0;
-  DisplayLines& DisplayLines_ = Engine_.displayLines;
-  SourceLines& SourceLines_ = Engine_.sourceLines;
-  TPageAnnotation& Annotations = Engine_.annotations;
-  TParamOption StartParams;
   std::vector<std::string> StyleNames;
-  QPoint NormalPos;
   std::string TurnSound;
   QImage SliderBitmap;
-  bool& LaidOut = Engine_.laidOut;
-  bool& DocumentLoaded = Engine_.documentLoaded;
-  bool Loading = false;
   bool FillingDialog = false;
-  int ActiveFilter = -1;
-  int& CurrentPage = Engine_.currentPage;
-  int& PendingRate = Engine_.pendingRate;
-  int DocumentCodePage = 0;
-  std::string StyleName;
-  QPoint OptionWindowPos;
-  QRect DialogRect;  // left, top, right, bottom kept as x, y, width = right, height = bottom
-  QRect BookRect;
-  bool BookRectSaved = false;  // BookRect came from the settings file
-  FileItemList RecentFiles, BookMarks, FileList, PageLinks;
-  std::vector<int> LinkList;  // positions in PageLinks, checked at every use
   // Empties LinkList before PageLinks, so nothing refers to a freed entry, then lets the
   // book window repaint its list.
   void ClearPageLinks() {
-    LinkList.clear();
-    PageLinks.clear();
+    session_.LinkList.clear();
+    session_.PageLinks.clear();
     RefreshBookTab();
   }
-  ToolItemList Tools, Filters;
-  TYomiraOption& Option = Engine_.option;
   TOpenDialogEx* OpenDialogExText = nullptr;
   // The page-turn timer: single-shot, 10 ms, restarted by each tick that is not the last.
   QTimer* TimerAnimate = nullptr;
-  int TurnStep = 0;  // the frame counter of the running turn
   // Annotation notes and the resize preview.
   HintWindow* HintWindow_ = nullptr;
   // Single-shot, restarted by each step of a drag.
@@ -556,7 +529,6 @@ class TForm1 : public QWidget,
   bool fitClamped_ = false;     // the last fit was held within the screen
   bool fittingToWindow_ = false;  // the relayout for such a window runs
 
-  ReaderSession session_{Engine_};
   bool keepingPlace_ = false;  // a relayout of RelayoutKeepingPlace runs
   ShellEnv* env_;
   std::vector<std::string> args_;
@@ -585,7 +557,6 @@ class TForm1 : public QWidget,
   std::vector<QAction*> styleItems_;
   QActionGroup* styleGroup_ = nullptr;
   bool setupFilled_ = false;
-  SettingsChecks checksKept_;  // check states that have no action of their own yet
   bool startedOk_ = true;
   bool shownOnce_ = false;
   bool closed_ = false;

@@ -87,7 +87,7 @@ bool TForm1::PageMovesAllowed() const { return session_.PageMovesAllowed(); }
 void TForm1::DrawSpread() { stages_->DrawSpread(); }
 
 void TForm1::GoToView(int view) {
-  CurrentPage = view;
+  session_.SetCurrentView(view);
   DrawSpread();
   StartPageTurn(0);
 }
@@ -96,47 +96,48 @@ void TForm1::GoToView(int view) {
 
 void TForm1::ActionPageNextExecute(QObject* sender) {
   if (const std::optional<int> next = session_.NextView()) {
-    CurrentPage = *next;
+    session_.SetCurrentView(*next);
     DrawSpread();
     StartPageTurn(1);
     return;
   }
-  if (actions_.at("ActionOptionBookAutoOpen").checked) {
+  if (session_.options.auto_file) {
     ActionBookExecute(sender);
-    if (book_) book_->findNeighbourFile(GetCurrentFileName(RecentFiles), +1);
+    if (book_) book_->findNeighbourFile(GetCurrentFileName(session_.RecentFiles), +1);
   }
 }
 
 void TForm1::ActionPageBackExecute(QObject* sender) {
   if (const std::optional<int> previous = session_.PreviousView()) {
-    CurrentPage = *previous;
+    session_.SetCurrentView(*previous);
     DrawSpread();
     StartPageTurn(2);
     return;
   }
-  if (actions_.at("ActionOptionBookAutoOpen").checked) {
+  if (session_.options.auto_file) {
     ActionBookExecute(sender);
-    if (book_) book_->findNeighbourFile(GetCurrentFileName(RecentFiles), -1);
+    if (book_) book_->findNeighbourFile(GetCurrentFileName(session_.RecentFiles), -1);
   }
 }
 
 void TForm1::ActionPageHomeExecute(QObject* sender) {
-  if (!PageMovesAllowed() || CurrentPage <= 1) return;
-  if (CurrentPage == 2) ActionPageBackExecute(sender);
+  if (!PageMovesAllowed() || session_.CurrentView() <= 1) return;
+  if (session_.CurrentView() == 2) ActionPageBackExecute(sender);
   else GoToView(1);
 }
 
 void TForm1::ActionPageEndExecute(QObject* sender) {
   const int views = ViewCount();
-  if (!PageMovesAllowed() || CurrentPage >= views) return;
-  if (CurrentPage == views - 1) ActionPageNextExecute(sender);
+  if (!PageMovesAllowed() || session_.CurrentView() >= views) return;
+  if (session_.CurrentView() == views - 1) ActionPageNextExecute(sender);
   else GoToView(views);
 }
 
 void TForm1::ActionPageGotoPageExecute(QObject*) {
   if (!IsLaidOut()) return;
   const uint64_t generation = layoutGeneration_;
-  const auto text = env_->askText(this, "ページ指定", "指定ページへ移動", std::to_string(CurrentPage));
+  const auto text =
+      env_->askText(this, "ページ指定", "指定ページへ移動", std::to_string(session_.CurrentView()));
   if (!text || generation != layoutGeneration_ || !IsLaidOut()) return;
   // A text that is not a 32-bit number counts as 0.
   if (const std::optional<int> view = session_.ViewOfTypedPage(StrToIntDef(Utf8ToCp932(*text), 0))) GoToView(*view);
@@ -157,19 +158,19 @@ void TForm1::ActionPageFileBackExecute(QObject*) { OpenNeighbourFile(-1); }
 
 void TForm1::OpenNeighbourFile(int direction) {
   if (!IsLaidOut() || !book_) return;
-  const std::string path = GetCurrentFileName(RecentFiles);
+  const std::string path = GetCurrentFileName(session_.RecentFiles);
   const std::string folder = ExtractFilePath(path);
   // A document without a folder (a web page) has no neighbours; an empty folder would
   // scan the working folder.
   if (folder.empty()) return;
   book_->scanFileList(folder, true);
-  if (FileList.empty()) return;
+  if (session_.FileList.empty()) return;
   const int i = book_->findNeighbourFile(path, direction);
-  if (i < 0 || i >= static_cast<int>(FileList.size()) || !FileList[i]) return;
+  if (i < 0 || i >= static_cast<int>(session_.FileList.size()) || !session_.FileList[i]) return;
   // A copy: the open rebuilds the lists.
-  const TFileItem entry = *FileList[i];
+  const TFileItem entry = *session_.FileList[i];
   if (entry.Kind == fkLocalFile) {
-    PendingRate = entry.Rate;
+    session_.SetPendingRate(entry.Rate);
     sources_->OpenFileItem(entry, false, -1, 0, false, true);
   } else if (entry.Kind == fkWeb) {
     OpenUrl(entry.GetLocation(), entry.Rate);
@@ -179,18 +180,18 @@ void TForm1::OpenNeighbourFile(int direction) {
 // ---------------------------------------------------------------- turn driver
 
 void TForm1::PlayTurnSound() {
-  if (Option.UseSound) env_->playTurnSound();
+  if (session_.option().UseSound) env_->playTurnSound();
 }
 
 void TForm1::StartPageTurn(int kind) {
   TimerAnimate->stop();
-  TurnFrames = Option.GetAnimationFrames();
+  session_.TurnFrames = session_.option().GetAnimationFrames();
   const QImage& page = renderer_->Bitmaps().PageBitmap;
   QImage& prev = renderer_->Bitmaps().PrevPageBitmap;
   QImage& shown = ImageView_->picture();
   auto showNow = [&] {
     prev = QImage();
-    TurnStep = 0;
+    session_.TurnStep = 0;
     // Copied into the picture's own pixels: sharing them with the page bitmap would make
     // the next drawing allocate and copy a whole view.
     ImageView_->update(DrawTurnStep(kTurnNone, 0, 0, shown, page, prev).dirty);
@@ -198,21 +199,21 @@ void TForm1::StartPageTurn(int kind) {
   if (kind == 1 || kind == 2) PlayTurnSound();
   // The frames read both pictures at the same size; after a relayout between two turns
   // they can differ.
-  if (kind == 0 || ((kind == 1 || kind == 2) && (!Option.page_ani || shown.size() != page.size()))) {
+  if (kind == 0 || ((kind == 1 || kind == 2) && (!session_.option().page_ani || shown.size() != page.size()))) {
     showNow();
     return;
   }
   if (kind == 1) {
-    kind = Option.Page == 2 ? kTurnSpreadNext : kTurnNext;
+    kind = session_.option().Page == 2 ? kTurnSpreadNext : kTurnNext;
     if (kind == kTurnSpreadNext) prev = shown.copy();
   } else if (kind == 2) {
-    kind = Option.Page == 2 ? kTurnSpreadBack : kTurnBack;
+    kind = session_.option().Page == 2 ? kTurnSpreadBack : kTurnBack;
     prev = shown.copy();
   } else {
     return;
   }
-  TurnKind = kind;
-  TurnStep = 0;
+  session_.TurnKind = kind;
+  session_.TurnStep = 0;
   // Frame 0 now, painted inside the page action; the timer paces the frames after it.
   DrawTurnFrame(true);
 }
@@ -221,27 +222,26 @@ void TForm1::TimerAnimateTimer() { DrawTurnFrame(false); }
 
 void TForm1::DrawTurnFrame(bool paintNow) {
   TimerAnimate->stop();
-  if (TurnStep < 0) return;
+  if (session_.TurnStep < 0) return;
   QImage& prev = renderer_->Bitmaps().PrevPageBitmap;
   // The last step copies the whole new page, so the end state is exact whatever the width.
   const TurnStepResult r =
-      DrawTurnStep(TurnKind, TurnStep, TurnFrames, ImageView_->picture(), renderer_->Bitmaps().PageBitmap, prev);
+      DrawTurnStep(session_.TurnKind, session_.TurnStep, session_.TurnFrames, ImageView_->picture(),
+                   renderer_->Bitmaps().PageBitmap, prev);
   if (paintNow) ImageView_->repaint(r.dirty);
   else ImageView_->update(r.dirty);
   if (r.ended) {
     prev = QImage();
-    TurnStep = 0;
+    session_.TurnStep = 0;
     return;
   }
-  ++TurnStep;
+  ++session_.TurnStep;
   TimerAnimate->start();
 }
 
 // ---------------------------------------------------------------- bottom bar
 
-void TForm1::ShowPageLabel(int page) { LabelPage->setText(PageLabelText(page, ViewCount())); }
-
-void TForm1::showPageLabel(int32_t page, int32_t views) { LabelPage->setText(PageLabelText(page, views)); }
+void TForm1::ShowPageLabel(int32_t page, int32_t views) { LabelPage->setText(PageLabelText(page, views)); }
 
 void TForm1::updateSliderPosition(int32_t page, int32_t) { UxTrackBarPage->UpdateSliderPosition(page); }
 
@@ -252,7 +252,7 @@ void TForm1::UpdateSliderRange(int views) {
 
 void TForm1::RecreatePageSlider() {
   // One slider for the window's life: its own press handler may be running the relayout.
-  PanelBottomBase->setColor(QColor(BgrToQRgb(ColorToRgb(Option.back_color))));
+  PanelBottomBase->setColor(QColor(BgrToQRgb(ColorToRgb(session_.option().back_color))));
   PanelBottomText->show();
   PanelBottomMenu->show();
   UxTrackBarPage->setSkin(SliderBitmap);

@@ -25,7 +25,7 @@ void TForm1::ShowOptionInDialog(const TYomiraOption& record, const std::string* 
   SetupDialogPort& port = setupDialog();
   // Set for the whole fill and cleared however it ends.
   FlagGuard filling(FillingDialog);
-  SetupValues v = ShowValuesInPort(record, styleName ? *styleName : StyleName, port);
+  SetupValues v = ShowValuesInPort(record, styleName ? *styleName : session_.StyleName, port);
   port.setValues(v);
   UpdateSetupDependentControls();
   setupShown_ = std::move(v);
@@ -36,12 +36,12 @@ void TForm1::ApplySetupDialog(TYomiraOption& record) {
   // Nothing was ever shown: there is nothing to read back.
   if (!setupFilled_) return;
   const SetupValues values = setupDialog().values();
-  StyleName = values.styleText;
+  session_.StyleName = values.styleText;
   BuildStyleMenu();
   const std::vector<std::string> messages = ReadValues(values, setupShown_, record);
   record.Validate();
-  Option.Assign(record);
-  SyncTextReviseMenu(Option);
+  session_.option().Assign(record);
+  SyncTextReviseMenu(session_.option());
   LoadTurnSound(record);
   if (messages.empty()) return;
   std::string text;
@@ -65,9 +65,9 @@ void TForm1::SyncTextReviseMenu(const TYomiraOption& record) {
   check("ActionStyleTextReviseUseReWrap", record.re_wrap);
   check("ActionStyleTextReviseUseToRuby", record.toRuby);
   // By the live method; another value leaves both as they are.
-  if (Option.ReWrapType == 0 || Option.ReWrapType == 1) {
-    check("ActionStyleTextReviseReWrapFixed", Option.ReWrapType == 0);
-    check("ActionStyleTextReviseReWrapCompel", Option.ReWrapType == 1);
+  if (session_.option().ReWrapType == 0 || session_.option().ReWrapType == 1) {
+    check("ActionStyleTextReviseReWrapFixed", session_.option().ReWrapType == 0);
+    check("ActionStyleTextReviseReWrapCompel", session_.option().ReWrapType == 1);
   }
   // Greyed on the menu entry only: the action keeps its shortcut.
   auto enable = [this](const char* action, bool on) {

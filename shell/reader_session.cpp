@@ -4,6 +4,11 @@
 
 namespace yomira {
 
+void ReaderSession::ClearDisplayLines() {
+  ForgetPlace();
+  yomira::ClearDisplayLines(s_.displayLines);
+}
+
 std::optional<int> ReaderSession::NextView() const {
   if (!PageMovesAllowed() || s_.currentPage >= ViewCount()) return std::nullopt;
   return s_.currentPage + 1;

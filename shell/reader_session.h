@@ -1,23 +1,54 @@
-// The reader's state without its widgets: the view shown and the moves allowed from it,
-// the place of the text kept across relayouts, full screen and the once-per-window
-// flags of the start-up. The main window shows this state and forwards its input here.
+// The reader's state without its widgets: the engine state (option record, document and
+// display lines, the view shown), the moves allowed from it, the place of the text kept
+// across relayouts, the options shown as check marks, the reading lists, the tools and
+// filters, the document's code page and flags, the page turn's state, the window places,
+// the style name, the start parameters, full screen and the once-per-window flags of the
+// start-up. The session owns it; the main window shows it and forwards its input here.
 #pragma once
+
+#include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/source_place.h"
+#include "sources/file_item.h"
+#include "sources/start_params.h"
+#include "sources/tool_item.h"
+#include "ui/reader_options.h"
 
 namespace yomira {
 
 class ReaderSession {
  public:
-  explicit ReaderSession(EngineState& state) : s_(state) {}
-
-  EngineState& state() { return s_; }
+  // What the engine, its render stages and the document sources work on in place; the
+  // rest of the program reads state() and changes it through the operations below.
+  EngineState& engineState() { return s_; }
   const EngineState& state() const { return s_; }
+
+  // The live option record.
+  TYomiraOption& option() { return s_.option; }
+  const TYomiraOption& option() const { return s_.option; }
+  // The annotation notes of the document; their cursor moves with the note shown.
+  TPageAnnotation& annotations() { return s_.annotations; }
+
   int CurrentView() const { return s_.currentPage; }
+  void SetCurrentView(int view) { s_.currentPage = view; }
+  // The reading position the next open or relayout restores (EngineState::pendingRate).
+  void SetPendingRate(int rate) { s_.pendingRate = rate; }
+  // A place of the text the next relayout shows (EngineState::pendingPlace); nullopt: none.
+  void SetPendingPlace(std::optional<SourcePlace> place) { s_.pendingPlace = std::move(place); }
+  // The caption of a text without a title block (UTF-8, the file name without folder).
+  void SetDocumentName(std::string name) { s_.documentName = std::move(name); }
+  // The document's switches the momentary toggles flip.
+  ConvertSwitches& switches() { return s_.switches; }
+  // The display lines go (the document is replaced); the kept place goes with them.
+  void ClearDisplayLines();
   int ViewCount() const { return s_.option.GetViewCount(s_.displayLines); }
   bool IsLaidOut() const { return s_.documentLoaded && s_.laidOut; }
 
@@ -52,6 +83,37 @@ class ReaderSession {
   std::optional<SourcePlace> TakeReloadPlace();
   void DropReloadPlace() { reload_.reset(); }
 
+  // The options the menus show as check marks; handlers set them and the marks follow.
+  ReaderOptions options;
+  // The reading lists: the history (the current document first), the bookmarks, the
+  // folder's files, the page's links and the positions in PageLinks of those the book
+  // window lists (checked at every use).
+  FileItemList RecentFiles, BookMarks, FileList, PageLinks;
+  std::vector<int> LinkList;
+  // The tools and filters, and the filter the document was read through (-1 none).
+  ToolItemList Tools, Filters;
+  int ActiveFilter = -1;
+  // The document's code page, whether it was imported from HTML, whether a load runs.
+  int DocumentCodePage = 0;
+  bool HtmlImported = false;
+  bool Loading = false;
+  // The page turn: its kind (TPageTurnKind), its frame counter and its frame count.
+  int TurnKind = 0;
+  int TurnStep = 0;
+  int TurnFrames = 0;
+  // The window places the settings file keeps: the main window's (before full screen), the
+  // open dialogs' (left, top, right, bottom kept as x, y, width, height), the settings
+  // dialog's and the book window's, with whether that one came from the file.
+  QPoint NormalPos;
+  QRect DialogRect;
+  QPoint OptionWindowPos;
+  QRect BookRect;
+  bool BookRectSaved = false;
+  // The style the settings file names (UTF-8).
+  std::string StyleName;
+  // The start parameters of the command line or a forwarded start, until a layout takes
+  // their position.
+  TParamOption StartParams;
   bool fullScreen = false;
   // Once per window: the command line handled, favorite.dat read, the dialog place restored.
   bool startupArgumentsDone = false;
@@ -59,7 +121,7 @@ class ReaderSession {
   bool dialogRectRestored = false;
 
  private:
-  EngineState& s_;
+  EngineState s_;
   bool viewRangeShown_ = false;
   std::optional<SourcePlace> kept_;
   struct HeldPlace {

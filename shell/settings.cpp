@@ -26,24 +26,24 @@ constexpr const char* kDefaultStyleName = "未指定";
 struct CheckKey {
   const char* section;
   const char* key;
-  bool SettingsChecks::*field;
+  bool ReaderOptions::*field;
   bool def;
 };
 
 // In the order of reading and writing.
 constexpr CheckKey kChecks[] = {
-    {kOption, "restart", &SettingsChecks::restart, false},
-    {kBookmark, "aut_open", &SettingsChecks::aut_open, false},
-    {kOption, "auto_file", &SettingsChecks::auto_file, false},
-    {kBookmark, "topmost", &SettingsChecks::topmost, false},
-    {kBookmark, "aut_close", &SettingsChecks::aut_close, false},
-    {kBookmark, "list_text", &SettingsChecks::list_text, false},
-    {kBookmark, "OrderUp", &SettingsChecks::OrderUp, true},
-    {kBookmark, "OrderDown", &SettingsChecks::OrderDown, false},
-    {kBookmark, "OrderName", &SettingsChecks::OrderName, true},
-    {kBookmark, "OrderExt", &SettingsChecks::OrderExt, false},
-    {kBookmark, "OrderTime", &SettingsChecks::OrderTime, false},
-    {kBookmark, "SameDomain", &SettingsChecks::SameDomain, false},
+    {kOption, "restart", &ReaderOptions::restart, false},
+    {kBookmark, "aut_open", &ReaderOptions::aut_open, false},
+    {kOption, "auto_file", &ReaderOptions::auto_file, false},
+    {kBookmark, "topmost", &ReaderOptions::topmost, false},
+    {kBookmark, "aut_close", &ReaderOptions::aut_close, false},
+    {kBookmark, "list_text", &ReaderOptions::list_text, false},
+    {kBookmark, "OrderUp", &ReaderOptions::OrderUp, true},
+    {kBookmark, "OrderDown", &ReaderOptions::OrderDown, false},
+    {kBookmark, "OrderName", &ReaderOptions::OrderName, true},
+    {kBookmark, "OrderExt", &ReaderOptions::OrderExt, false},
+    {kBookmark, "OrderTime", &ReaderOptions::OrderTime, false},
+    {kBookmark, "SameDomain", &ReaderOptions::SameDomain, false},
 };
 
 // The click bindings (button + 3 * modifier), the wheel and the extra buttons. Keys 20-22
@@ -226,10 +226,10 @@ void LoadSettings(const IniDoc& ini, const IniDoc& keys, SettingsModel& model) {
   ReadRect(ini, kDialog, model.dialogRect, model.dialogRect);
   model.optionWindowPos.x = ReadCoordinate(ini, kOptionWindow, "x", model.optionWindowPos.x);
   model.optionWindowPos.y = ReadCoordinate(ini, kOptionWindow, "y", model.optionWindowPos.y);
-  for (const CheckKey& c : kChecks) model.checks.*(c.field) = ini.ReadBool(c.section, c.key, c.def);
+  for (const CheckKey& c : kChecks) model.readerOptions.*(c.field) = ini.ReadBool(c.section, c.key, c.def);
 
   // The file list needs a direction and a sort key.
-  SettingsChecks& ch = model.checks;
+  ReaderOptions& ch = model.readerOptions;
   if (!ch.OrderUp && !ch.OrderDown) ch.OrderUp = true;
   if (!ch.OrderName && !ch.OrderExt && !ch.OrderTime) ch.OrderName = true;
 
@@ -248,7 +248,7 @@ void SaveSettings(const SettingsModel& model, IniDoc& ini, IniDoc& keys) {
   WriteRect(ini, kDialog, model.dialogRect);
   ini.WriteInteger(kOptionWindow, "x", model.optionWindowPos.x);
   ini.WriteInteger(kOptionWindow, "y", model.optionWindowPos.y);
-  for (const CheckKey& c : kChecks) ini.WriteBool(c.section, c.key, model.checks.*(c.field));
+  for (const CheckKey& c : kChecks) ini.WriteBool(c.section, c.key, model.readerOptions.*(c.field));
   WriteHistory(ini, model.history);
   WriteOption(ini, model.option);
   SaveKeys(model.shortcuts, keys);

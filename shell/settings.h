@@ -9,6 +9,7 @@
 #include "engine/core/option.h"
 #include "platform/ini.h"
 #include "ui/key_table.h"
+#include "ui/reader_options.h"
 #include "sources/file_item.h"
 #include "sources/tool_item.h"
 
@@ -29,23 +30,6 @@ struct IniRect {
   bool operator==(const IniRect&) const = default;
 };
 
-// The check states the settings file keeps, named by their keys.
-struct SettingsChecks {
-  bool restart = false;     // ActionOptionCreateFileOpen
-  bool aut_open = false;    // ActionOptionCreateBook
-  bool auto_file = false;   // ActionOptionBookAutoOpen
-  bool topmost = false;     // ActionOptionBookStayOnTop
-  bool aut_close = false;   // ActionOptionBookAutoClose
-  bool list_text = false;   // ActionBookTextIndex
-  bool OrderUp = false;     // ActionFileListOrderUp
-  bool OrderDown = false;   // ActionFileListOrderDown
-  bool OrderName = false;   // ActionFileListOrderName
-  bool OrderExt = false;    // ActionFileListOrderExt
-  bool OrderTime = false;   // ActionFileListOrderTime
-  bool SameDomain = false;  // ActionLinkListSameDomain
-  bool operator==(const SettingsChecks&) const = default;
-};
-
 struct SettingsModel {
   IniPoint mainPos;          // main window left, top (the position before full screen)
   std::string styleName;     // UTF-8
@@ -53,7 +37,7 @@ struct SettingsModel {
   bool bookRectSaved = false;  // the file held the book window's place
   IniRect dialogRect;        // open dialogs: left, top, right, bottom
   IniPoint optionWindowPos;  // settings dialog left, top
-  SettingsChecks checks;
+  ReaderOptions readerOptions;  // all but linkListHold
   FileItemList history;      // top (the current document) first
   TYomiraOption option;
   ShortcutMap shortcuts;     // by action name

@@ -10,7 +10,7 @@ void TForm1::ActionOptionSetupExecute(QObject*) {
     LoadFavoriteColors();
   }
   BuildStyleMenu();
-  ShowOptionInDialog(Option);
+  ShowOptionInDialog(session_.option());
   setupDialog().show();
 }
 

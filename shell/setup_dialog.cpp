@@ -65,8 +65,8 @@ class SetupDialog final : public SetupDialogPort, public SetupDialogHost {
 
   // SetupDialogHost
   bool fillingDialog() const override { return f_.FillingDialog; }
-  const TYomiraOption& liveOption() const override { return f_.Option; }
-  void applySetupDialog() override { f_.ApplySetupDialog(f_.Option); }
+  const TYomiraOption& liveOption() const override { return f_.session_.option(); }
+  void applySetupDialog() override { f_.ApplySetupDialog(f_.session_.option()); }
   void showOptionInDialog(const TYomiraOption& record, const std::string* styleName) override {
     f_.ShowOptionInDialog(record, styleName);
   }
@@ -78,7 +78,7 @@ class SetupDialog final : public SetupDialogPort, public SetupDialogHost {
   void setMomentaryToggles(bool autoIndent, bool reWrap, bool toRuby) override {
     f_.SetMomentaryToggles(autoIndent, reWrap, toRuby);
   }
-  std::string currentFileName() const override { return GetCurrentFileName(f_.RecentFiles); }
+  std::string currentFileName() const override { return GetCurrentFileName(f_.session_.RecentFiles); }
   void scanFileList(const std::string& folder) override {
     if (BookWindowPort* book = f_.book()) book->scanFileList(folder, false);
   }
@@ -92,7 +92,7 @@ class SetupDialog final : public SetupDialogPort, public SetupDialogHost {
       return false;
     return f_.SaveStyle(name, values);
   }
-  QPoint& optionWindowPos() override { return f_.OptionWindowPos; }
+  QPoint& optionWindowPos() override { return f_.session_.OptionWindowPos; }
   void restoreDialogRect(QWidget* dialog) override { f_.RestoreDialogRect(dialog); }
   void saveDialogRect(QWidget* dialog) override { f_.SaveDialogRect(dialog); }
   ShellEnv& env() override { return f_.env(); }

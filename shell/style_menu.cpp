@@ -43,7 +43,7 @@ bool TForm1::EnsureStyleFolder() {
 }
 
 bool TForm1::LoadStyle(const std::string& name, TYomiraOption& record) {
-  if (IsValidStyleName(name) && ReadStyleFile(StylePath(name), Option, record)) return true;
+  if (IsValidStyleName(name) && ReadStyleFile(StylePath(name), session_.option(), record)) return true;
   ShowMessage("スタイルファイルが見つかりませんでした。");
   ScanStyles();
   return false;
@@ -56,7 +56,7 @@ bool TForm1::SaveStyle(const std::string& name, const SetupValues& values) {
   }
   if (!EnsureStyleFolder()) return false;
   // The dialog's values over the live record: an untouched system colour stays one.
-  TYomiraOption record = Option;
+  TYomiraOption record = session_.option();
   ReadValues(values, setupShown_, record);
   record.Validate();
   const std::string path = StylePath(name);
@@ -96,7 +96,7 @@ void TForm1::BuildStyleMenu() {
     QString name = QString::fromStdString(StyleNames[i]);
     name.replace(QLatin1Char('&'), QStringLiteral("&&"));
     item->setText(QStringLiteral("&%1\t").arg(i) + name);
-    item->setChecked(StyleNames[i] == StyleName);
+    item->setChecked(StyleNames[i] == session_.StyleName);
     item->setVisible(true);
   }
 }
@@ -109,16 +109,16 @@ void TForm1::ApplyStyleIndex(int index) {
   const std::string name = StyleNames[static_cast<size_t>(index)];
   TYomiraOption record;
   if (!LoadStyle(name, record)) return;  // the live options and the view stay
-  StyleName = name;
+  session_.StyleName = name;
   BuildStyleMenu();
-  Option.Assign(record);
-  SyncTextReviseMenu(Option);
+  session_.option().Assign(record);
+  SyncTextReviseMenu(session_.option());
   menu_.mirrorAll();
-  LoadTurnSound(Option);
+  LoadTurnSound(session_.option());
   // Where the view holds no text, the saved reading position.
-  PendingRate = GetHistoryPosition(RecentFiles);
-  if (DocumentLoaded) RelayoutKeepingPlace(true, true);
-  if (setupDialog().isVisible()) ShowOptionInDialog(Option);
+  session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
+  if (session_.state().documentLoaded) RelayoutKeepingPlace(true, true);
+  if (setupDialog().isVisible()) ShowOptionInDialog(session_.option());
 }
 
 void TForm1::ApplyStyleName(const std::string& name) { ApplyStyleIndex(FindStyle(StyleEntries_, name)); }

@@ -27,11 +27,11 @@ void TForm1::bindTextReviseActions() {
   connect(style, &QMenu::aboutToShow, this, [this] { guarded([this] { MenuStyleClick(); }); });
 }
 
-void TForm1::MenuStyleClick() { SyncTextReviseMenu(Option); }
+void TForm1::MenuStyleClick() { SyncTextReviseMenu(session_.option()); }
 
 void TForm1::ToggleMomentary(const char* actionName, bool ConvertSwitches::*field) {
   if (!IsLaidOut()) return;
-  bool& on = Engine_.switches.*field;
+  bool& on = session_.switches().*field;
   on = !on;
   actions_.at(actionName).checked = on;
   // A key reaches no menu entry: show the new state there too.
@@ -42,15 +42,15 @@ void TForm1::ToggleMomentary(const char* actionName, bool ConvertSwitches::*fiel
 void TForm1::ToggleStyle(const char* actionName, uint8_t TYomiraOption::*field, bool geometry) {
   // The field decides, not the check: a style applied meanwhile may have left the check
   // stale.
-  Option.*field = Option.*field ? 0 : 1;
-  actions_.at(actionName).checked = Option.*field != 0;
+  session_.option().*field = session_.option().*field ? 0 : 1;
+  actions_.at(actionName).checked = session_.option().*field != 0;
   menu_.mirrorAll();
   if (IsLaidOut()) RelayoutKeepingPlace(geometry, true);
 }
 
 void TForm1::SetReWrapType(int type, bool geometry) {
-  if (!Option.re_wrap) return;
-  Option.ReWrapType = type;
+  if (!session_.option().re_wrap) return;
+  session_.option().ReWrapType = type;
   if (IsLaidOut()) RelayoutKeepingPlace(geometry, true);
 }
 
@@ -81,8 +81,8 @@ void TForm1::ActionStyleTextReviseUseStrictExecute(QObject*) {
 void TForm1::ActionStyleTextReviseUseReWrapExecute(QObject*) {
   // The open document follows at once, as after the dialog's Apply: a momentary switch left
   // on from the open would keep it re-wrapped.
-  const bool on = !Option.re_wrap;
-  Engine_.switches.reWrap = on;
+  const bool on = !session_.option().re_wrap;
+  session_.switches().reWrap = on;
   actions_.at("ActionMomentaryReWrap").checked = on;
   ToggleStyle("ActionStyleTextReviseUseReWrap", &TYomiraOption::re_wrap, false);
 }

@@ -5,7 +5,7 @@
 namespace yomira {
 
 void TForm1::ActionOptionToolsExecute(QObject*) {
-  ToolsDialogSetup setup{Tools, Filters, actions(), env()};
+  ToolsDialogSetup setup{session_.Tools, session_.Filters, actions(), env()};
   setup.owner = this;
   setup.restoreDialogRect = [this](QWidget* w) { RestoreDialogRect(w); };
   setup.saveDialogRect = [this](QWidget* w) { SaveDialogRect(w); };

@@ -59,7 +59,7 @@ void TForm1::BuildToolActions() { BuildRunTimeActions(false); }
 void TForm1::BuildFilterActions() { BuildRunTimeActions(true); }
 
 void TForm1::BuildRunTimeActions(bool filters) {
-  const ToolItemList& list = filters ? Filters : Tools;
+  const ToolItemList& list = filters ? session_.Filters : session_.Tools;
   int& created = filters ? filterActionCount_ : toolActionCount_;
   const std::string actionPrefix = filters ? "ActionFilters" : "ActionTools";
   const std::string itemPrefix = filters ? "MenuFilters" : "MenuTools";
@@ -104,20 +104,21 @@ void TForm1::BuildRunTimeActions(bool filters) {
     }
     a.visible = used;
     a.enabled = used;
-    if (filters) a.checked = i == ActiveFilter;
+    if (filters) a.checked = i == session_.ActiveFilter;
   }
   if (actions_.onCodesChanged) actions_.onCodesChanged();
 }
 
 void TForm1::ToolActionExecute(int n) {
-  if (n < 0 || n >= static_cast<int>(Tools.size())) return;
-  const TToolItem tool = Tools[static_cast<size_t>(n)];
+  if (n < 0 || n >= static_cast<int>(session_.Tools.size())) return;
+  const TToolItem tool = session_.Tools[static_cast<size_t>(n)];
   // Without a shown document the placeholders stay as written.
   PlaceholderValues values;
-  if (IsLaidOut() && !RecentFiles.empty() && RecentFiles.front()) {
-    const TFileItem& doc = *RecentFiles.front();
-    values = ToolPlaceholderValues(doc.Path, doc.GetLocation(), DisplayLines_, SourceLines_,
-                                   Option.GetFirstLineIndex(CurrentPage, 1, 1));
+  if (IsLaidOut() && !session_.RecentFiles.empty() && session_.RecentFiles.front()) {
+    const TFileItem& doc = *session_.RecentFiles.front();
+    const EngineState& state = session_.state();
+    values = ToolPlaceholderValues(doc.Path, doc.GetLocation(), state.displayLines, state.sourceLines,
+                                   state.option.GetFirstLineIndex(state.currentPage, 1, 1));
   }
   const std::vector<std::string> args = ExpandTemplate(tool.Param, values);
   if (!tool.FilePath.empty()) {
@@ -140,24 +141,24 @@ void TForm1::ToolActionExecute(int n) {
 }
 
 void TForm1::FilterActionExecute(int n) {
-  if (RecentFiles.empty() || !RecentFiles.front()) return;
-  const std::string path = GetCurrentFileName(RecentFiles);
+  if (session_.RecentFiles.empty() || !session_.RecentFiles.front()) return;
+  const std::string path = GetCurrentFileName(session_.RecentFiles);
   if (path.empty()) return;
   if (!IsRegularFile(path)) {
     ShowMessage("[ " + path + kNoFile);
     return;
   }
-  PendingRate = IsLaidOut() ? -2 : -1;
+  session_.SetPendingRate(IsLaidOut() ? -2 : -1);
   // The checked filter chosen again reads the document without one.
-  const int filter = n == ActiveFilter ? -2 : n;
-  sources_->OpenFileItem(*RecentFiles.front(), false, filter, 0, true, true);
+  const int filter = n == session_.ActiveFilter ? -2 : n;
+  sources_->OpenFileItem(*session_.RecentFiles.front(), false, filter, 0, true, true);
 }
 
 decltype(DocumentSources::RunFilter) TForm1::MakeFilterRunner() {
   return [this](TFileItem& item, std::vector<std::string>& lines, int& codePage, bool isHtml, bool showErrors,
                 int index) {
     return yomira::RunFilter(item, lines, codePage, isHtml, showErrors, index,
-                     FilterContext{Filters, *this, sources_->ImportHtml, RunLimits{}});
+                     FilterContext{session_.Filters, *this, sources_->ImportHtml, RunLimits{}});
   };
 }
 

@@ -38,7 +38,7 @@ bool TForm1::PumpEvents() {
 
 std::vector<std::string> TForm1::HistoryUrls() {
   std::vector<std::string> urls;
-  ListHistoryURLs(RecentFiles, urls);
+  ListHistoryURLs(session_.RecentFiles, urls);
   return urls;
 }
 

@@ -53,7 +53,7 @@ void TForm1::ActionOptionFullScreenExecute(QObject*) {
   menu_.mirrorAll();
   hideHint();
   if (session_.fullScreen) {
-    NormalPos = pos();
+    session_.NormalPos = pos();
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = s ? s->geometry() : QRect(0, 0, 1280, 1024);
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -65,7 +65,7 @@ void TForm1::ActionOptionFullScreenExecute(QObject*) {
     // The frame comes back before the client is sized.
     setWindowFlag(Qt::FramelessWindowHint, false);
     resize(PanelBase->size());
-    move(ClampToVisibleScreen(QRect(NormalPos, frameGeometry().size())).topLeft());
+    move(ClampToVisibleScreen(QRect(session_.NormalPos, frameGeometry().size())).topLeft());
   }
   show();
   // A window mapped again gets the keyboard only when given it (no window manager), and Qt,
@@ -75,29 +75,29 @@ void TForm1::ActionOptionFullScreenExecute(QObject*) {
 }
 
 void TForm1::ActionOptionBookStayOnTopExecute(QObject*) {
-  Action& action = actions_.at("ActionOptionBookStayOnTop");
-  action.checked = !action.checked;
-  if (book_) SetStayOnTop(book_->widget(), action.checked);
+  SetReaderOption(session_.options, &ReaderOptions::topmost, !session_.options.topmost, actions_);
+  if (book_) SetStayOnTop(book_->widget(), session_.options.topmost);
 }
 
 void TForm1::ActionWindowAnnotateExecute(QObject*) {
-  if (!Option.ruby_tag || !Annotations.any) return;
+  if (!session_.option().ruby_tag || !session_.state().annotations.any) return;
   int32_t cell = 0, line = 0, page = 0, block = 0;
-  if (Annotations.FindNext(cell, line, page, block)) {
+  if (session_.annotations().FindNext(cell, line, page, block)) {
     // The map counts from 0; the geometry counts cells, pages and blocks from 1.
-    const int32_t f = Option.f_size, r = Option.ruby_size;
-    const QPoint point(Option.GetLineX(line, page + 1) + f + r / 2, Option.GetCharY(cell + 1, block + 1) + f / 2 - 1);
+    const TYomiraOption& o = session_.option();
+    const int32_t f = o.f_size, r = o.ruby_size;
+    const QPoint point(o.GetLineX(line, page + 1) + f + r / 2, o.GetCharY(cell + 1, block + 1) + f / 2 - 1);
     int32_t index = -1;
-    Annotations.Get(cell, line, page, block, index);
-    Annotations.current = index;
+    session_.annotations().Get(cell, line, page, block, index);
+    session_.annotations().current = index;
     const QPoint global = ImageView_->mapToGlobal(point);
     env_->setCursorPos(global.x(), global.y());
     // Shown at once: the pointer cannot be moved on every desktop.
-    renderer_->ShowAnnotationHint(point.x(), point.y(), Annotations);
+    renderer_->ShowAnnotationHint(point.x(), point.y(), session_.annotations());
     return;
   }
   hideHint();
-  Annotations.current = -1;  // the next step starts again at the first
+  session_.annotations().current = -1;  // the next step starts again at the first
   const QPoint global = SpeedButtonMenu->mapToGlobal(QPoint(SpeedButtonMenu->width() / 2, SpeedButtonMenu->height() / 2));
   env_->setCursorPos(global.x(), global.y());
 }
@@ -111,8 +111,8 @@ void TForm1::PopupMenuMainPopup() {
   hideHint();
   // Keys change checks without passing the menu.
   menu_.mirrorAll();
-  ApplyMainMenuRules(menu_, MainMenuState{IsLaidOut(), !env_->clipboardText().empty(), RecentFiles.size(),
-                                          StyleNames.size(), Option.ruby_tag != 0});
+  ApplyMainMenuRules(menu_, MainMenuState{IsLaidOut(), !env_->clipboardText().empty(), session_.RecentFiles.size(),
+                                          StyleNames.size(), session_.option().ruby_tag != 0});
 }
 
 }  // namespace yomira

@@ -86,15 +86,16 @@ void TForm1::WMSizing(QSize client) {
   // The window manager's answer to our own fit: the window keeps it until the next drag.
   if (!OwnFitAnswered() && client != fitSize_) return;
 
-  SizePreview p{Option.f_size, Option.ruby_size, Option.c_size, Option.v_size};
+  const TYomiraOption& o = session_.option();
+  SizePreview p{o.f_size, o.ruby_size, o.c_size, o.v_size};
   // The preview shows the mode of Ctrl now; the end of the drag reads it again.
-  const int mode = CtrlHeld() ? Option.ResizeCtrl : Option.Resize;
+  const int mode = CtrlHeld() ? o.ResizeCtrl : o.Resize;
   if (mode == 1) {
-    const FontFit fit = FontForWindow(Option, client.height(), client.width());
+    const FontFit fit = FontForWindow(o, client.height(), client.width());
     p.f = fit.f_size;
     p.r = fit.ruby_size;
   } else if (mode == 2) {
-    const GridFit fit = GridForWindow(Option, client.height(), client.width());
+    const GridFit fit = GridForWindow(o, client.height(), client.width());
     p.c = fit.c_size;
     p.v = fit.v_size;
   }
@@ -127,15 +128,15 @@ void TForm1::WMExitSizeMove() {
   hideHint();
   if (!IsLaidOut() || IsFullScreen()) return;
   if (size() == PanelBase->size()) return;
-  const int mode = ctrl ? Option.ResizeCtrl : Option.Resize;
+  const int mode = ctrl ? session_.option().ResizeCtrl : session_.option().Resize;
   if (mode == 1 || mode == 2) {
     const bool grid = FitOptionToClient(mode, size());
     // Where the view holds no text, the saved reading position.
-    if (grid) PendingRate = GetHistoryPosition(RecentFiles);
+    if (grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
     RelayoutKeepingPlace(true, grid);
   } else {
     // The page is drawn again; the window keeps the dragged size.
-    Option.Validate();
+    session_.option().Validate();
     RelayoutKeepingPlace(false, false);
   }
 }
@@ -144,16 +145,16 @@ bool TForm1::FitOptionToClient(int mode, QSize client) {
   bool grid = false;
   if (mode == 1) {
     // The ruby size follows the new font size.
-    const FontFit fit = FontForWindow(Option, client.height(), client.width());
-    Option.f_size = fit.f_size;
-    Option.ruby_size = fit.ruby_size;
+    const FontFit fit = FontForWindow(session_.option(), client.height(), client.width());
+    session_.option().f_size = fit.f_size;
+    session_.option().ruby_size = fit.ruby_size;
   } else if (mode == 2) {
-    const GridFit fit = GridForWindow(Option, client.height(), client.width());
-    Option.c_size = fit.c_size;
-    Option.v_size = fit.v_size;
+    const GridFit fit = GridForWindow(session_.option(), client.height(), client.width());
+    session_.option().c_size = fit.c_size;
+    session_.option().v_size = fit.v_size;
     grid = true;
   }
-  Option.Validate();
+  session_.option().Validate();
   return grid;
 }
 
@@ -170,14 +171,14 @@ void TForm1::FitPageToWindow(std::optional<SourcePlace> place) {
   if (fittingToWindow_ || !IsLaidOut()) return;
   // The plain drag's mode lays the page out; a mode that refits nothing would leave the
   // bar below the screen, so the font is fitted then.
-  const int mode = Option.Resize == 2 ? 2 : 1;
+  const int mode = session_.option().Resize == 2 ? 2 : 1;
   const bool grid = FitOptionToClient(mode, fitSize_);
   if (!place) place = session_.PlaceToKeep();
   if (place) {
-    Engine_.pendingPlace = place;
-    PendingRate = -1;
+    session_.SetPendingPlace(place);
+    session_.SetPendingRate(-1);
   } else if (grid) {
-    PendingRate = GetHistoryPosition(RecentFiles);
+    session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
   }
   struct Scope {
     TForm1& f;
@@ -185,7 +186,7 @@ void TForm1::FitPageToWindow(std::optional<SourcePlace> place) {
     ~Scope() {
       f.fittingToWindow_ = false;
       f.keepingPlace_ = keeping;
-      f.Engine_.pendingPlace.reset();
+      f.session_.SetPendingPlace(std::nullopt);
     }
   } scope{*this, keepingPlace_};
   fittingToWindow_ = true;

@@ -196,7 +196,7 @@ void DocumentSources::OpenFileItemLocked(const TFileItem& item, bool force, int 
   } else if (kind == dkSound) {
     Option.UseSound = 1;
     Option.SoundPath = entry.Path;
-    host_.LoadTurnSound();
+    host_.LoadTurnSound(Option);
     if (!DocumentLoaded) return;
     rebuild = false;
   } else {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/option.h"
 #include "sources/file_item.h"
 
 namespace yomira {
@@ -32,8 +33,9 @@ class SourcesHost {
   // The filter actions and menu, the active filter checked.
   virtual void BuildFilterActions() = 0;
 
-  // Loads the page-turn sound from the option's SoundPath.
-  virtual void LoadTurnSound() = 0;
+  // Loads record's page-turn sound (its SoundPath); one that cannot be loaded switches
+  // record's UseSound off.
+  virtual void LoadTurnSound(TYomiraOption& record) = 0;
   // The book window's current file-list order.
   virtual FileListOrder GetFileListOrder() = 0;
   virtual void ApplyStyleIndex(int index) = 0;

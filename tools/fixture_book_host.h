@@ -29,24 +29,30 @@ class FixtureBookHost : public BookHost {
   std::string dataFolder;
   NullShellEnv nullEnv;
   ActionCatalogue catalogue;
+  ReaderOptions options;
 
-  FileItemList& BookMarks() override { return marks; }
-  FileItemList& FileList() override { return files; }
-  FileItemList& PageLinks() override { return links; }
-  std::vector<int>& LinkList() override { return linkList; }
+  FileItemList& heldBookMarks() override { return marks; }
+  FileItemList& heldFileList() override { return files; }
+  FileItemList& heldPageLinks() override { return links; }
+  std::vector<int>& heldLinkList() override { return linkList; }
   const FileItemList& RecentFiles() override { return recent; }
   const ToolItemList& Filters() override { return filters; }
   const TYomiraOption& Option() override { return option; }
   bool DocumentLoaded() override { return loaded; }
   bool LaidOut() override { return laidOut; }
-  int& PendingRate() override { return pendingRate; }
+  void SetPendingRate(int rate) override { pendingRate = rate; }
   int ActiveFilter() override { return activeFilter; }
-  QRect& BookRect() override { return bookRect; }
+  QRect BookRect() override { return bookRect; }
+  void SetBookRect(const QRect& rect) override { bookRect = rect; }
   bool BookRectSaved() override { return bookRectSaved; }
   QWidget* MainWindow() override { return mainWindow; }
   std::string DataFolder() override { return dataFolder; }
   ShellEnv& Env() override { return nullEnv; }
   ActionCatalogue& Actions() override { return catalogue; }
+  const ReaderOptions& CheckOptions() override { return options; }
+  void SetCheckOption(bool ReaderOptions::*field, bool on) override {
+    SetReaderOption(options, field, on, catalogue);
+  }
   bool MainActive() override { return false; }
   void OpenFileItem(const TFileItem&, bool, int, int, bool, bool) override {}
   bool OpenUrl(const std::string&, int) override { return false; }

@@ -19,7 +19,7 @@ class NullEngineHost : public EngineHost {
   void UpdateSliderRange(int) override {}
   void progress(int, int) override {}
   int progressBarWidth() override { return 0; }
-  void setCaption(const std::string&) override {}
+  void showTitle(const std::string&) override {}
   void ApplyParamPosition(int&) override {}
   void StartPageTurn(int) override {}
 };

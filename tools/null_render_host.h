@@ -22,7 +22,7 @@ class NullRenderHost : public RenderHost {
   void setBottomBars(const QImage&, const QImage&, const QImage&) override {}
   void setPageLabelColour(QRgb) override {}
   void applyPanelLayout(const PanelLayout&) override {}
-  bool isFullScreen() override { return false; }
+  bool IsFullScreen() override { return false; }
   // No screen: an empty size.
   QSize screenSize() override { return QSize(); }
   QPoint mapToScreen(QPoint imagePoint) override { return imagePoint; }
@@ -31,7 +31,7 @@ class NullRenderHost : public RenderHost {
   void showHint(const std::string&, const QRect&) override {}
   void hideHint() override {}
   void updateSliderPosition(int32_t, int32_t) override {}
-  void showPageLabel(int32_t, int32_t) override {}
+  void ShowPageLabel(int32_t, int32_t) override {}
   void setHistoryPosition(int32_t) override {}
   std::string currentFileName() override { return std::string(); }
 };

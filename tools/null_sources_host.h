@@ -22,7 +22,7 @@ class NullSourcesHost : public SourcesHost {
   void UpdateRecentMenu() override {}
   void SetMomentaryToggles(bool, bool, bool) override {}
   void BuildFilterActions() override {}
-  void LoadTurnSound() override {}
+  void LoadTurnSound(TYomiraOption&) override {}
   FileListOrder GetFileListOrder() override { return order; }
   void ApplyStyleIndex(int) override {}
   void ApplyStyleName(const std::string&) override {}

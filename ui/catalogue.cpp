@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "ui/action.h"
+#include "ui/reader_options.h"
 
 namespace yomira {
 namespace {
@@ -128,9 +129,8 @@ ActionCatalogue::ActionCatalogue() {
     if (std::string_view(r.section) == "MainHotKey") actions_.push_back(MakeAction(r, kListMain));
   for (const KeyTableRow& r : KeyTable())
     if (std::string_view(r.section) == "BookHotKey") actions_.push_back(MakeAction(r, kListBook));
-  // The file list starts ascending by name.
-  at("ActionFileListOrderUp").checked = true;
-  at("ActionFileListOrderName").checked = true;
+  // The check marks of the options as they start (the file list ascending by name).
+  ShowReaderOptions(ReaderOptions{}, *this);
 }
 
 Action* ActionCatalogue::find(std::string_view name) {

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "engine/core/HintHost.h"
+
 namespace yomira {
 
-class EngineHost {
+class EngineHost : public virtual HintHost {
  public:
   virtual ~EngineHost() = default;
 
-  virtual void hideHint() = 0;
   virtual void hideStartUpPanel() = 0;
   virtual void enablePageButtons() = 0;
   // The progress bar in place of the page slider (true) or the slider back (false).
@@ -23,7 +24,7 @@ class EngineHost {
   // The progress bar's width in pixels, which sets the progress step; 0 for none.
   virtual int progressBarWidth() = 0;
   // The document title (UTF-8); the host composes the window caption from it.
-  virtual void setCaption(const std::string& titleUtf8) = 0;
+  virtual void showTitle(const std::string& titleUtf8) = 0;
   // Applies the start parameters to currentPage and resets them.
   virtual void ApplyParamPosition(int& currentPage) = 0;
   virtual void StartPageTurn(int kind) = 0;

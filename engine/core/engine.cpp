@@ -50,7 +50,7 @@ void Engine::Relayout(bool geometry, bool rebuild) {
                                             &hooks, host_.progressBarWidth());
     s.displayLines = std::move(result.lines);
     s.delimiterWidth = result.delimiterWidth;
-    host_.setCaption(result.title);
+    host_.showTitle(result.title);
   }
 
   const int32_t views = o.GetViewCount(s.displayLines);

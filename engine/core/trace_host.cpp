@@ -43,7 +43,7 @@ void TraceHost::progress(int pos, int max) {
   if (pos == max) calls.push_back("progress " + std::to_string(pos) + "/" + std::to_string(max));
 }
 
-void TraceHost::setCaption(const std::string& titleUtf8) { calls.push_back("setCaption " + titleUtf8); }
+void TraceHost::showTitle(const std::string& titleUtf8) { calls.push_back("showTitle " + titleUtf8); }
 
 void TraceHost::ApplyParamPosition(int& currentPage) {
   calls.push_back("ApplyParamPosition");

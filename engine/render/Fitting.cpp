@@ -102,7 +102,7 @@ QRect PlaceHint(QPoint screenPoint, QSize hintSize, int32_t screenWidth, QSize c
 }
 
 void Renderer::FitWindowToLayout() {
-  const PanelLayout layout = yomira::FitWindowToLayout(option_, host_.isFullScreen(), host_.screenSize());
+  const PanelLayout layout = yomira::FitWindowToLayout(option_, host_.IsFullScreen(), host_.screenSize());
   SetPanelLayout(layout);
   host_.applyPanelLayout(layout);
 }
@@ -112,7 +112,7 @@ void Renderer::HideHint() { host_.hideHint(); }
 void Renderer::ShowAnnotationHint(int32_t x, int32_t y, TPageAnnotation& annotations) {
   const QPoint screen = host_.mapToScreen(QPoint(x, y));
   const PanelLayout layout =
-      layout_ ? *layout_ : yomira::FitWindowToLayout(option_, host_.isFullScreen(), host_.screenSize());
+      layout_ ? *layout_ : yomira::FitWindowToLayout(option_, host_.IsFullScreen(), host_.screenSize());
   const std::optional<AnnotationCell> hit = HitTestAnnotation(option_, Saturate(layout.baseWidth), x, y);
   int32_t index = -1;
   const std::string text = hit ? annotations.Get(hit->cell, hit->line, hit->page, hit->block, index) : std::string();

@@ -251,7 +251,7 @@ void SpreadRenderer::DrawSpread(RenderHost& host, QImage& page, const QImage& ba
   int32_t& current = doc_.currentPage;
   current = views == 0 ? 0 : std::clamp(current, 1, views);
   host.updateSliderPosition(current, views);
-  host.showPageLabel(current, views);
+  host.ShowPageLabel(current, views);
   CopyBackground(page, back);
 
   ruby_.Orientation = goVertical;

@@ -75,7 +75,7 @@ TEST_F(RelayoutTest, RebuildConvertsAndReportsTheCaption) {
   state.sourceLines.assign(40, sj(u8"い"));
   engine.Relayout(false, true);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"hideHint", "hideStartUpPanel", "enablePageButtons",
-                                                  "ShowProgressBar 1", "progress 40/40", "setCaption doc.txt",
+                                                  "ShowProgressBar 1", "progress 40/40", "showTitle doc.txt",
                                                   "UpdateSliderRange 3", "LoadEmphasisMarks", kLayers,
                                                   "ApplyParamPosition", "DrawSpread 1", "ShowProgressBar 0",
                                                   "StartPageTurn 0"}));
@@ -88,7 +88,7 @@ TEST_F(RelayoutTest, RebuildUsesTheSpecialLines) {
   state.sourceLines = {sj(u8"題名"), sj(u8"著者"), std::string(55, '-'), sj(u8"凡例"), std::string(55, '-'),
                        sj(u8"猫が［＃「猫」に傍点］")};
   engine.Relayout(false, true);
-  EXPECT_TRUE(host.Called("setCaption 題名 / 著者"));
+  EXPECT_TRUE(host.Called("showTitle 題名 / 著者"));
   ASSERT_EQ(state.displayLines.size(), 17u);
   EXPECT_EQ(state.displayLines[16].elements.at(0).emphasis, 1);
 }

@@ -79,10 +79,10 @@ TEST_F(DialogRectTest, SaveKeepsLeftTopRightBottomOfTheFrame) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
   const QRect f = dialog_.frameGeometry();
   form_->SaveDialogRect(&dialog_);
-  EXPECT_EQ(form_->dialogRect(), QRect(f.left(), f.top(), f.left() + f.width(), f.top() + f.height()));
+  EXPECT_EQ(form_->session().DialogRect, QRect(f.left(), f.top(), f.left() + f.width(), f.top() + f.height()));
   form_->SaveDialogRect(nullptr);
   form_->RestoreDialogRect(nullptr);
-  EXPECT_EQ(form_->dialogRect(), QRect(f.left(), f.top(), f.left() + f.width(), f.top() + f.height()));
+  EXPECT_EQ(form_->session().DialogRect, QRect(f.left(), f.top(), f.left() + f.width(), f.top() + f.height()));
 }
 
 // A settings dialog that counts what the main window asks of it.

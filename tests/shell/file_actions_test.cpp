@@ -100,7 +100,7 @@ TEST_F(FileActions, TheOpenDialogOpensTheChosenFileInTheChosenCodePage) {
   });
   Run("ActionFileOpen");
   EXPECT_EQ(startFile.toStdString(), (docs_ / "a.txt").string());  // the current document preset
-  EXPECT_EQ(form_->documentCodePage(), 51932);
+  EXPECT_EQ(form_->session().DocumentCodePage, 51932);
   EXPECT_EQ(form_->windowTitle(), QStringLiteral("[e.txt] - yomira"));
   EXPECT_EQ(Checked(), QStringList{"EUC-JP"});
   EXPECT_EQ(form_->child<TOpenDialogEx>("OpenDialogExText")->CharCodeIndex(), 2);
@@ -117,7 +117,7 @@ TEST_F(FileActions, CancelOpensNothingAndAFirstDialogStartsAtHome) {
   Run("ActionFileOpen");
   EXPECT_EQ(folder, QDir::homePath());
   EXPECT_FALSE(form_->IsLaidOut());
-  EXPECT_TRUE(form_->recentFiles().empty());
+  EXPECT_TRUE(form_->session().RecentFiles.empty());
 }
 
 TEST_F(FileActions, ReopenTakesTheItemsCodePageAndChecksWhatCameOfIt) {
@@ -128,13 +128,13 @@ TEST_F(FileActions, ReopenTakesTheItemsCodePageAndChecksWhatCameOfIt) {
   Open(Doc("e.txt", kEucJp), 2);
   EXPECT_EQ(Checked(), QStringList{"EUC-JP"});
   Item("MenuFileReOpen2")->trigger();  // Shift-JIS
-  EXPECT_EQ(form_->documentCodePage(), 932);
+  EXPECT_EQ(form_->session().DocumentCodePage, 932);
   EXPECT_EQ(Checked(), QStringList{"Shift-JIS"});
 
   // A UTF-16 document has no item: none stays checked.
   Open(Doc("u.txt", std::string("\xFF\xFE\x42\x30\x44\x30\n\0", 8)));
   ASSERT_TRUE(form_->IsLaidOut());
-  EXPECT_EQ(form_->documentCodePage(), 1200);
+  EXPECT_EQ(form_->session().DocumentCodePage, 1200);
   EXPECT_TRUE(Checked().isEmpty());
 }
 
@@ -150,9 +150,9 @@ TEST_F(FileActions, ClearingTheHistoryKeepsTheCurrentDocument) {
     });
     form_->UpdateRecentMenu();
     Run("ActionOptionRecentClear");
-    ASSERT_EQ(form_->recentFiles().size(), std::min<size_t>(n, 1)) << n;
+    ASSERT_EQ(form_->session().RecentFiles.size(), std::min<size_t>(n, 1)) << n;
     if (n > 0) {
-      EXPECT_EQ(form_->recentFiles()[0]->Path, (docs_ / "f0.txt").string());
+      EXPECT_EQ(form_->session().RecentFiles[0]->Path, (docs_ / "f0.txt").string());
     }
     for (int i = 1; i < kRecentMenuCount; ++i) EXPECT_FALSE(form_->mainMenu().recent[i]->isVisible()) << n << " " << i;
   }
@@ -393,12 +393,12 @@ TEST_F(FileActions, TheMenuGreysWhatCannotRunNowAndLeavesTheKeys) {
     m->popup(QPoint(10, 10));
     m->hide();
   };
-  form_->session().state().option.ruby_tag = 1;
+  form_->session().option().ruby_tag = 1;
   open();
   EXPECT_EQ(enabled(), QStringList{"MenuMomentaryToRuby"});
 
   Open(Doc("a.txt", "abc\n"));
-  form_->session().state().option.ruby_tag = 0;
+  form_->session().option().ruby_tag = 0;
   env_.clipboard = "t";
   open();
   EXPECT_EQ(enabled(), QStringList({"MenuFileClipboard", "MenuFileReOpen", "MenuFileToolEdit",
@@ -413,7 +413,7 @@ TEST_F(FileActions, TheMenuGreysWhatCannotRunNowAndLeavesTheKeys) {
   std::ofstream(form_->StylePath("s")) << "";
   form_->ScanStyles();
   ASSERT_EQ(form_->styleNames(), std::vector<std::string>{"s"});
-  form_->session().state().option.ruby_tag = 1;
+  form_->session().option().ruby_tag = 1;
   open();
   EXPECT_EQ(enabled().size(), 11);
 }

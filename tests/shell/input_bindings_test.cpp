@@ -79,7 +79,7 @@ TEST_F(InputBindings, ClicksOnThePageImage) {
     SCOPED_TRACE(c.name);
     auto f = AtView5();
     ASSERT_EQ(f->child<ImageView>("ImageView")->width(), 492);
-    if (c.bind) c.bind(f->session().state().option);
+    if (c.bind) c.bind(f->session().option());
     Click(f->child<ImageView>("ImageView"), c.button, c.mods, QPoint(c.x, 250));
     EXPECT_EQ(f->session().CurrentView(), c.view);
     EXPECT_EQ(f->mainMenu().menu->isVisible(), c.menu);
@@ -90,10 +90,10 @@ TEST_F(InputBindings, ClicksOnThePageImage) {
 TEST_F(InputBindings, ClickCode5OpensTheNextFileOfTheFolder) {
   Write("e.txt", test::NumberedLines(20));
   auto f = AtView5();
-  f->session().state().option.click[0] = 5;
+  f->session().option().click[0] = 5;
   Click(f->child<ImageView>("ImageView"), Qt::LeftButton);
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[e.txt] - yomira"));
-  f->session().state().option.click[0] = 6;
+  f->session().option().click[0] = 6;
   Click(f->child<ImageView>("ImageView"), Qt::LeftButton);
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[doc.txt] - yomira"));
 }
@@ -115,13 +115,13 @@ TEST_F(InputBindings, BothPressesOfADoubleClickTurn) {
 TEST_F(InputBindings, NothingRunsBeforeALayout) {
   auto f = Make();
   const int page = f->session().CurrentView();
-  f->session().state().option.click[3] = 4;  // Shift + left: the menu
-  f->session().state().option.wheel[1] = 4;  // down: font down
+  f->session().option().click[3] = 4;  // Shift + left: the menu
+  f->session().option().wheel[1] = 4;  // down: font down
   Click(f->child<ImageView>("ImageView"), Qt::LeftButton, Qt::ShiftModifier);
   Wheel(f.get(), {0, -120});
   EXPECT_FALSE(f->mainMenu().menu->isVisible());
   EXPECT_EQ(f->session().CurrentView(), page);
-  EXPECT_EQ(f->session().state().option.f_size, 14);
+  EXPECT_EQ(f->session().option().f_size, 14);
   EXPECT_TRUE(f->relayouts.empty());
 }
 
@@ -158,10 +158,10 @@ TEST_F(InputBindings, TheWheel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto f = AtView5();
-    if (c.bind) c.bind(f->session().state().option);
+    if (c.bind) c.bind(f->session().option());
     for (int d : c.deltas) Wheel(f.get(), c.name == std::string("horizontal scroll") ? QPoint(120, 0) : QPoint(0, d), c.mods);
     EXPECT_EQ(f->session().CurrentView(), c.view);
-    EXPECT_EQ(f->session().state().option.f_size, c.font);
+    EXPECT_EQ(f->session().option().f_size, c.font);
     EXPECT_EQ(f->relayouts, c.relayouts);
   }
 }
@@ -178,8 +178,8 @@ class PressCounter : public QWidget {
 
 TEST_F(InputBindings, SideButtonsAreTakenInEveryWindow) {
   auto f = AtView5();
-  f->session().state().option.side[0] = 1;
-  f->session().state().option.side[1] = 2;
+  f->session().option().side[0] = 1;
+  f->session().option().side[1] = 2;
   int pagePresses = 0;
   f->child<ImageView>("ImageView")->onPress = [&](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { ++pagePresses; };
   PressCounter other;
@@ -199,15 +199,15 @@ TEST_F(InputBindings, SideButtonsAreTakenInEveryWindow) {
   EXPECT_EQ(other.presses, 0);
 
   // Unbound: still taken, nothing runs.
-  f->session().state().option.side[0] = 0;
-  f->session().state().option.side[1] = 0;
+  f->session().option().side[0] = 0;
+  f->session().option().side[1] = 0;
   Press(&other, Qt::BackButton, Qt::NoModifier, {5, 5});
   Press(&other, Qt::ForwardButton, Qt::NoModifier, {5, 5});
   EXPECT_EQ(other.presses, 0);
   EXPECT_EQ(f->session().CurrentView(), 4);
 
   // Code 3: the main menu.
-  f->session().state().option.side[0] = 3;
+  f->session().option().side[0] = 3;
   Press(&other, Qt::BackButton, Qt::NoModifier, {5, 5});
   EXPECT_TRUE(f->mainMenu().menu->isVisible());
   f->mainMenu().menu->hide();
@@ -236,7 +236,7 @@ TEST_F(InputBindings, OneSideButtonActionPerPhysicalPress) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto f = AtView5();
-    f->session().state().option.side[0] = 1;
+    f->session().option().side[0] = 1;
     PressCounter other;
     for (T t : c.events) Press(&other, Qt::BackButton, Qt::NoModifier, {5, 5}, t);
     EXPECT_EQ(f->session().CurrentView(), c.view);
@@ -247,7 +247,7 @@ TEST_F(InputBindings, OneSideButtonActionPerPhysicalPress) {
 
 TEST_F(InputBindings, SideButtonsBeforeALayoutAreTakenAndDoNothing) {
   auto f = Make();
-  f->session().state().option.side[0] = 3;
+  f->session().option().side[0] = 3;
   PressCounter other;
   Press(&other, Qt::BackButton, Qt::NoModifier, {5, 5});
   EXPECT_EQ(other.presses, 0);
@@ -256,7 +256,7 @@ TEST_F(InputBindings, SideButtonsBeforeALayoutAreTakenAndDoNothing) {
 
 TEST_F(InputBindings, AModalDialogKeepsTheSideButtons) {
   auto f = AtView5();
-  f->session().state().option.side[0] = 1;
+  f->session().option().side[0] = 1;
   QDialog dialog;
   dialog.setWindowModality(Qt::ApplicationModal);
   PressCounter inDialog;
@@ -297,7 +297,7 @@ TEST_F(InputBindings, TheAnnotationUnderThePointerIsShownInTheHint) {
   EXPECT_FALSE(f->child<HintWindow>("HintWindow")->isVisible());
 
   // Without the notation nothing is shown.
-  f->session().state().option.ruby_tag = 0;
+  f->session().option().ruby_tag = 0;
   move(f->child<ImageView>("ImageView"), {448, 31});
   EXPECT_FALSE(f->child<HintWindow>("HintWindow")->isVisible());
 }

@@ -57,7 +57,7 @@ struct Place {
 
 // The first text element of the view shown, found here without the program's own search.
 Place FirstTextOfView(const TForm1& f) {
-  const int64_t per = int64_t{f.session().state().option.c_size} * f.session().state().option.Colum * f.session().state().option.Page;
+  const int64_t per = int64_t{f.session().option().c_size} * f.session().option().Colum * f.session().option().Page;
   for (int64_t i = (f.session().CurrentView() - 1) * per; i < f.session().CurrentView() * per && i < int64_t(f.session().state().displayLines.size()); ++i)
     for (const TYomiraObject& el : f.session().state().displayLines[size_t(i)].elements)
       if (el.kind == kText) return {el.first, el.column};
@@ -66,7 +66,7 @@ Place FirstTextOfView(const TForm1& f) {
 
 // Whether the view shown holds the byte of place.
 bool ViewHolds(const TForm1& f, Place p) {
-  const int64_t per = int64_t{f.session().state().option.c_size} * f.session().state().option.Colum * f.session().state().option.Page;
+  const int64_t per = int64_t{f.session().option().c_size} * f.session().option().Colum * f.session().option().Page;
   for (int64_t i = (f.session().CurrentView() - 1) * per; i < f.session().CurrentView() * per && i < int64_t(f.session().state().displayLines.size()); ++i)
     for (const TYomiraObject& el : f.session().state().displayLines[size_t(i)].elements)
       if (el.first == p.line && el.column <= p.column && p.column < el.column + el.length) return true;
@@ -75,7 +75,7 @@ bool ViewHolds(const TForm1& f, Place p) {
 
 // The elements of a layout by display line, as the test sees them: spans of bytes with a length.
 int64_t LinesAView(const TForm1& f) {
-  const TYomiraOption& o = f.session().state().option;
+  const TYomiraOption& o = f.session().option();
   return int64_t{o.c_size} * o.Colum * o.Page;
 }
 
@@ -124,7 +124,7 @@ std::string BlankViewAtTheEnd() { return Novel(80) + test::sj(u8"［＃改ペー
 // The settings dialog of f, made and shown as the setup action shows it.
 TForm2* ShowSetupDialog(RecordingForm& f) {
   f.attachSetupDialog(MakeSetupDialog(f));
-  f.ActionOptionSetupExecute(nullptr);
+  f.actions().at("ActionOptionSetup").run(nullptr);
   return SetupDialogWindow(f.setupDialog());
 }
 
@@ -132,8 +132,8 @@ class KeepPlace : public test::FormFixture {
  protected:
   std::unique_ptr<RecordingForm> AtView(int view, const std::string& text) {
     auto f = Make();
-    f->session().state().option.ruby_tag = 1;
-    f->session().state().option.re_wrap = 0;
+    f->session().option().ruby_tag = 1;
+    f->session().option().re_wrap = 0;
     f->SetMomentaryToggles(false, false, false);
     OpenBytes(*f, "novel.txt", text);
     f->sliderShowView(view);
@@ -177,7 +177,7 @@ class KeepPlace : public test::FormFixture {
            Style("big", "[Style]\nFontSize=19\nTextRow=25\nTextCols=12\n");
            f.ScanStyles();
            f.ApplyStyleName("big");
-           ASSERT_EQ(f.session().state().option.v_size, 50);
+           ASSERT_EQ(f.session().option().v_size, 50);
          }},
         {"momentary indent", action("ActionMomentaryAutoIndent")},
         {"momentary re-wrap", action("ActionMomentaryReWrap")},
@@ -197,7 +197,7 @@ class KeepPlace : public test::FormFixture {
         {"ruby +", action("ActionWindowRubyUp")},
         {"ruby -", action("ActionWindowRubyDown")},
         {"wheel font", [](RecordingForm& f) {
-           f.session().state().option.wheel[2] = 3;  // Ctrl + wheel up: font +
+           f.session().option().wheel[2] = 3;  // Ctrl + wheel up: font +
            f.WheelAction(120 * 3, Qt::ControlModifier);
            ASSERT_EQ(f.relayouts.size(), 3u);
          }},
@@ -221,8 +221,8 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsTheFirstTextInView) {
       EXPECT_TRUE(ViewHolds(*f, before)) << "line " << before.line << " byte " << before.column << ", view "
                                          << f->session().CurrentView() << " of " << f->ViewCount();
       // The saved reading position follows the view shown.
-      const int64_t per = int64_t{f->session().state().option.c_size} * f->session().state().option.Colum * f->session().state().option.Page;
-      EXPECT_EQ(GetHistoryPosition(f->recentFiles()),
+      const int64_t per = int64_t{f->session().option().c_size} * f->session().option().Colum * f->session().option().Page;
+      EXPECT_EQ(GetHistoryPosition(f->session().RecentFiles),
                 (f->session().CurrentView() - 1) * per * 10000 / int64_t(f->session().state().displayLines.size()));
     }
   }
@@ -286,7 +286,7 @@ TEST_F(KeepPlace, AMoveOfTheReaderBetweenStepsTakesTheNewView) {
 TEST_F(KeepPlace, ADocumentWithoutTextKeepsTheRuleOfItsCaller) {
   // Blank lines only: no place, the grid steps take the saved position.
   auto f = AtView(5, std::string(200, '\n'));
-  const int rate = GetHistoryPosition(f->recentFiles());
+  const int rate = GetHistoryPosition(f->session().RecentFiles);
   f->actions().at("ActionWindowRowUp").run(nullptr);
   EXPECT_EQ(f->pendingRates, std::vector<int>{rate});
   f->pendingRates.clear();
@@ -323,7 +323,7 @@ TEST_F(KeepPlace, EveryRelayoutTriggerKeepsABlankViewInItsGap) {
       } else {
         EXPECT_EQ(view, f->ViewCount());
       }
-      EXPECT_EQ(GetHistoryPosition(f->recentFiles()),
+      EXPECT_EQ(GetHistoryPosition(f->session().RecentFiles),
                 (view - 1) * LinesAView(*f) * 10000 / int64_t(f->session().state().displayLines.size()));
     }
   }
@@ -362,7 +362,7 @@ TEST_F(KeepPlace, StepsThereAndBackReturnToTheSameBlankView) {
     f->sliderShowView(blank);
     f->attachSetupDialog(MakeSetupDialog(*f));
     for (int pages : {2, 1, 2, 1}) {
-      f->ActionOptionSetupExecute(nullptr);
+      f->actions().at("ActionOptionSetup").run(nullptr);
       TForm2* d = SetupDialogWindow(f->setupDialog());
       ASSERT_NE(d, nullptr);
       d->spin("SpinEditViewPage")->setText(QString::number(pages));
@@ -409,7 +409,7 @@ TEST_F(KeepPlace, TheDialogsReloadKeepsThePlaceWhereTheNotationMovesTheText) {
     ASSERT_NE(d, nullptr);
     d->check("CheckBoxUseAozora")->click();
     d->ButtonOKClick();
-    ASSERT_EQ(f->session().state().option.ruby_tag, 0);
+    ASSERT_EQ(f->session().option().ruby_tag, 0);
     EXPECT_TRUE(ViewHolds(*f, before)) << "line " << before.line << " byte " << before.column << ", view "
                                        << f->session().CurrentView() << " of " << f->ViewCount();
   }
@@ -417,7 +417,7 @@ TEST_F(KeepPlace, TheDialogsReloadKeepsThePlaceWhereTheNotationMovesTheText) {
 
 TEST_F(KeepPlace, TheDialogsReloadOfAChangedFileGoesBackToTheSavedPosition) {
   auto f = AtView(23, Novel(400));
-  const int rate = GetHistoryPosition(f->recentFiles());
+  const int rate = GetHistoryPosition(f->session().RecentFiles);
   // Forty paragraphs more before the place: the same bytes are in other lines now.
   Write("novel.txt", Novel(40) + Novel(400));
   TForm2* d = ShowSetupDialog(*f);
@@ -454,7 +454,7 @@ TEST_F(KeepPlace, TheStyleReWrapToggleReWrapsTheOpenDocumentAtOnce) {
   {
     SCOPED_TRACE("opened with re_wrap on");
     auto f = Make();
-    f->session().state().option.re_wrap = 1;
+    f->session().option().re_wrap = 1;
     OpenBytes(*f, "novel.txt", HardWrapped(120));
     EXPECT_TRUE(joined(*f));
     f->actions().at("ActionStyleTextReviseUseReWrap").run(nullptr);
@@ -467,8 +467,8 @@ TEST_F(KeepPlace, AFontStepOnASmallScreenKeepsTheWindowOnIt) {
   for (int resizeMode : {2, 1, 0}) {
     SCOPED_TRACE(resizeMode);
     auto f = Make();
-    f->session().state().option.ruby_tag = 1;
-    f->session().state().option.Resize = resizeMode;
+    f->session().option().ruby_tag = 1;
+    f->session().option().Resize = resizeMode;
     OpenBytes(*f, "novel.txt", Novel(400));
     f->show();
     f->sliderShowView(23);

@@ -191,7 +191,7 @@ class ReadingBook : public test::NullBookWindow {
   explicit ReadingBook(TForm1& f) : f_(f) {}
   ~ReadingBook() override {
     size_t n = 0;
-    for (const auto& b : f_.bookMarks()) n += b->Path.size();
+    for (const auto& b : f_.session().BookMarks) n += b->Path.size();
     EXPECT_EQ(n, 3u);
   }
 
@@ -203,7 +203,7 @@ TEST_F(MainWindow, TheBookWindowGoesBeforeTheListsItReads) {
   auto f = Make([](TForm1& form) { return std::make_unique<ReadingBook>(form); });
   auto b = std::make_unique<TFileItem>();
   b->Path = "abc";
-  MakeMainBookHost(*f)->BookMarks().push_back(std::move(b));  // as the book window adds one
+  MakeMainBookHost(*f)->InsertBookMark(0, std::move(b));  // as the book window adds one
   f.reset();
 }
 
@@ -213,27 +213,27 @@ TEST_F(MainWindow, AnHtmlFileIsImportedAndItsLinksReplaceThePagesUnlessHeld) {
   WriteText("c.html", u8"<p>別<a href=\"d.html\">先</a></p>");
   f->OpenFileItem((home_ / "a.html").string(), true, -1, 0, false, true);
   ASSERT_TRUE(f->IsLaidOut());
-  EXPECT_TRUE(f->htmlImported());
+  EXPECT_TRUE(f->session().HtmlImported);
   ASSERT_FALSE(f->session().state().sourceLines.empty());
   EXPECT_SJ_EQ(f->session().state().sourceLines.back(), u8"本文次");
-  ASSERT_EQ(f->pageLinks().size(), 1u);
-  EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "b.html").string());
+  ASSERT_EQ(f->session().PageLinks.size(), 1u);
+  EXPECT_EQ(f->session().PageLinks[0]->Path, (home_ / "b.html").string());
 
   // A held list keeps the first page's links.
-  MakeMainBookHost(*f)->LinkList() = {0};  // as the book window lists them
-  f->actions().at("ActionLinkListHold").checked = true;
+  MakeMainBookHost(*f)->SetLinkList({0});  // as the book window lists them
+  MakeMainBookHost(*f)->SetCheckOption(&ReaderOptions::linkListHold, true);
   f->OpenFileItem((home_ / "c.html").string(), true, -1, 0, false, true);
-  ASSERT_EQ(f->pageLinks().size(), 1u);
-  EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "b.html").string());
-  EXPECT_EQ(f->linkList(), std::vector<int>{0});
+  ASSERT_EQ(f->session().PageLinks.size(), 1u);
+  EXPECT_EQ(f->session().PageLinks[0]->Path, (home_ / "b.html").string());
+  EXPECT_EQ(f->session().LinkList, std::vector<int>{0});
 
   // Released: the positions go before the entries they point at, and the book window's
   // list is built again from the new page.
-  f->actions().at("ActionLinkListHold").checked = false;
+  MakeMainBookHost(*f)->SetCheckOption(&ReaderOptions::linkListHold, false);
   f->OpenFileItem((home_ / "c.html").string(), true, -1, 0, false, true);
-  ASSERT_EQ(f->pageLinks().size(), 1u);
-  EXPECT_EQ(f->pageLinks()[0]->Path, (home_ / "d.html").string());
-  EXPECT_EQ(f->linkList(), std::vector<int>{0});
+  ASSERT_EQ(f->session().PageLinks.size(), 1u);
+  EXPECT_EQ(f->session().PageLinks[0]->Path, (home_ / "d.html").string());
+  EXPECT_EQ(f->session().LinkList, std::vector<int>{0});
 }
 
 // The book window is made on first use: an HTML page's link list is built without it, and
@@ -246,9 +246,9 @@ TEST_F(MainWindow, TheBookWindowIsMadeOnFirstUse) {
   f->OpenFileItem((home_ / "a.html").string(), true, -1, 0, false, true);
   ASSERT_TRUE(f->IsLaidOut());
   EXPECT_EQ(f->book()->widget(), nullptr);
-  EXPECT_EQ(f->linkList(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(f->session().LinkList, (std::vector<int>{0, 1}));
   EXPECT_FALSE(f->book()->isVisible());
-  f->ActionBookExecute(nullptr);
+  f->actions().at("ActionBook").run(nullptr);
   ASSERT_NE(f->book()->widget(), nullptr);
   EXPECT_TRUE(f->book()->isVisible());
   EXPECT_TRUE(f->book()->everShown());
@@ -275,7 +275,7 @@ TEST_F(MainWindow, TheBookWindowOpensBesideTheMainWindowUnlessTheUserMovedIt) {
     auto f = Make();
     f->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-    f->ActionBookExecute(nullptr);
+    f->actions().at("ActionBook").run(nullptr);
     return f;
   };
   WriteText("a.txt", u8"本文の一行目\n二行目\n");
@@ -293,7 +293,7 @@ TEST_F(MainWindow, TheBookWindowOpensBesideTheMainWindowUnlessTheUserMovedIt) {
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     f->move(screen.topLeft());
     ASSERT_TRUE(f->geometry().contains(book->pos()));
-    f->ActionBookExecute(nullptr);
+    f->actions().at("ActionBook").run(nullptr);
     EXPECT_TRUE(besideMain(*f, book)) << "beside the window grown to the document";
     EXPECT_FALSE(book->geometry().intersects(f->geometry()));
     f->FormClose();
@@ -370,8 +370,8 @@ TEST_F(MainWindow, TheFirstRecentItemShowsTheEntryAndReloadKeepsItsCaption) {
     ini << "[RecentFiles]\nfile0=" << (home_ / "name.txt").string() << "\ntype0=0\nrate0=0\n";
   }
   auto f = Make();
-  ASSERT_EQ(f->recentFiles().size(), 1u);
-  EXPECT_EQ(f->mainMenu().recent[0]->text().toStdString(), RecentCaption(*f->recentFiles()[0], 0));
+  ASSERT_EQ(f->session().RecentFiles.size(), 1u);
+  EXPECT_EQ(f->mainMenu().recent[0]->text().toStdString(), RecentCaption(*f->session().RecentFiles[0], 0));
   EXPECT_EQ(f->mainMenu().recent[0]->text().left(3), QStringLiteral("&0 "));
   EXPECT_EQ(f->actions().at("ActionFileRecent0").caption, "再読込(&R)");
 }
@@ -381,15 +381,15 @@ TEST_F(MainWindow, ReloadKeepsTheViewAndTheHistoryEntryIsNotTouchedDuringTheOpen
   auto f = Make();
   f->OpenFileItem((home_ / "a.txt").string(), true, -1, 0, false, true);
   ASSERT_TRUE(f->IsLaidOut());
-  f->ActionFileRecent0Execute(nullptr);
+  f->ActionFileRecent0Execute();
   EXPECT_TRUE(f->IsLaidOut());
-  EXPECT_EQ(f->recentFiles().size(), 1u);
+  EXPECT_EQ(f->session().RecentFiles.size(), 1u);
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[a.txt] - yomira"));
 }
 
 TEST_F(MainWindow, AnEmptyHistoryMakesTheReopenDoNothing) {
   auto f = Make();
-  f->ActionFileRecent0Execute(nullptr);
+  f->ActionFileRecent0Execute();
   EXPECT_FALSE(f->IsLaidOut());
   EXPECT_TRUE(env_.messages.empty());
 }

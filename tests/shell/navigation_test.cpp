@@ -66,8 +66,8 @@ class Navigation : public ::testing::Test {
     s.dataFolder = home_.path().string();
     s.makeBook = std::move(book);
     auto f = std::make_unique<TForm1>(std::move(s));
-    f->session().state().option.page_ani = 1;
-    f->session().state().option.UseSound = 1;
+    f->session().option().page_ani = 1;
+    f->session().option().UseSound = 1;
     return f;
   }
 
@@ -112,7 +112,7 @@ constexpr int kNow = 0;    // the view shown at once
 // The turn an action started: its kind while the timer runs, kNow when the view changed
 // without one, kNone otherwise.
 int StartedKind(TForm1& f, int viewBefore) {
-  if (f.turnRunning()) return f.turnKind();
+  if (f.turnRunning()) return f.session().TurnKind;
   return f.session().CurrentView() != viewBefore ? kNow : kNone;
 }
 
@@ -125,9 +125,9 @@ TEST_F(Navigation, PageActions) {
     int plays;
     std::function<void(TForm1&)> setup;
   };
-  auto off = [](auto field) { return [field](TForm1& f) { f.session().state().option.*field = 0; }; };
+  auto off = [](auto field) { return [field](TForm1& f) { f.session().option().*field = 0; }; };
   auto twoPages = [](TForm1& f) {
-    f.session().state().option.Page = 2;
+    f.session().option().Page = 2;
     f.Relayout(true, true);
   };
   const std::vector<Case> cases = {
@@ -162,11 +162,11 @@ TEST_F(Navigation, PageActions) {
     Finish(*f);
     // Whatever the road, the view shown is the one drawn, and the label says which.
     EXPECT_EQ(f->child<ImageView>("ImageView")->picture(), f->renderer().Bitmaps().PageBitmap);
-    const int views = f->session().state().option.Page == 2 ? 5 : 10;
+    const int views = f->session().option().Page == 2 ? 5 : 10;
     EXPECT_EQ(f->child<QLabel>("LabelPage")->text(), QString("%1 / %2").arg(c.to).arg(views));
     EXPECT_EQ(f->child<PageSlider>("UxTrackBarPage")->value(), views - c.to);
     // The reading position saved at exit follows the move.
-    EXPECT_EQ(f->recentFiles().front()->Rate, (c.to - 1) * 10000 / views);
+    EXPECT_EQ(f->session().RecentFiles.front()->Rate, (c.to - 1) * 10000 / views);
   }
 }
 
@@ -175,7 +175,8 @@ TEST_F(Navigation, AtTheLastViewNextAsksTheBookForTheNextFileWhenThatOptionIsOn)
   auto f = Make([&calls](TForm1&) { return std::make_unique<RecordingBook>(calls); });
   Open(*f, 160);
   Goto(*f, 10);
-  f->actions().at("ActionOptionBookAutoOpen").checked = true;
+  f->actions().at("ActionOptionBookAutoOpen").run(nullptr);
+  ASSERT_TRUE(f->session().options.auto_file);
   f->actions().at("ActionPageNext").run(nullptr);
   EXPECT_EQ(f->session().CurrentView(), 10);
   EXPECT_EQ(calls, (std::vector<std::string>{"show", "find doc.txt 1"}));
@@ -306,8 +307,8 @@ TEST_F(Navigation, TheDriverEndsOnTheWholeNewPageForEveryKindQualityAndWidth) {
     for (int qi = 0; qi < 6; ++qi) {
       for (int width : {599, 600, 1920}) {
         SCOPED_TRACE(testing::Message() << "kind " << kind << " quality " << qualities[qi] << " width " << width);
-        f->session().state().option.Quality = qualities[qi];
-        f->session().state().option.Page = kind >= kTurnSpreadNext ? 2 : 1;
+        f->session().option().Quality = qualities[qi];
+        f->session().option().Page = kind >= kTurnSpreadNext ? 2 : 1;
         QImage old(width, 8, QImage::Format_RGB32);
         old.fill(qRgb(10, 20, 30));
         f->child<ImageView>("ImageView")->setPicture(old);
@@ -315,10 +316,10 @@ TEST_F(Navigation, TheDriverEndsOnTheWholeNewPageForEveryKindQualityAndWidth) {
         f->StartPageTurn(kind == kTurnNext || kind == kTurnSpreadNext ? 1 : 2);
         // Frame 0 is drawn at once; the timer paces the rest.
         ASSERT_TRUE(f->turnRunning());
-        EXPECT_EQ(f->turnStep(), 1);
+        EXPECT_EQ(f->session().TurnStep, 1);
         EXPECT_NE(f->child<ImageView>("ImageView")->picture(), old);
-        EXPECT_EQ(f->turnKind(), kind);
-        EXPECT_EQ(f->turnFrames(), frames[qi]);
+        EXPECT_EQ(f->session().TurnKind, kind);
+        EXPECT_EQ(f->session().TurnFrames, frames[qi]);
         EXPECT_EQ(f->child<QTimer>("TimerAnimate")->interval(), 10);
         EXPECT_TRUE(f->child<QTimer>("TimerAnimate")->isSingleShot());
         EXPECT_EQ(f->child<QTimer>("TimerAnimate")->timerType(), Qt::PreciseTimer);
@@ -326,7 +327,7 @@ TEST_F(Navigation, TheDriverEndsOnTheWholeNewPageForEveryKindQualityAndWidth) {
         EXPECT_EQ(Finish(*f), kind <= kTurnBack ? n : 2 * n + 1);
         EXPECT_EQ(f->child<ImageView>("ImageView")->picture(), f->renderer().Bitmaps().PageBitmap);
         EXPECT_TRUE(f->renderer().Bitmaps().PrevPageBitmap.isNull());
-        EXPECT_EQ(f->turnStep(), 0);
+        EXPECT_EQ(f->session().TurnStep, 0);
       }
     }
   }
@@ -364,11 +365,11 @@ TEST_F(Navigation, APageActionDuringATurnRestartsWithTheHalfDrawnPictureAsTheOld
   Goto(*f, 5);
   f->actions().at("ActionPageBack").run(nullptr);  // frame 0
   f->TimerAnimateTimer();
-  ASSERT_EQ(f->turnStep(), 2);
+  ASSERT_EQ(f->session().TurnStep, 2);
   const QImage halfDrawn = f->child<ImageView>("ImageView")->picture().copy();
   f->actions().at("ActionPageBack").run(nullptr);
   EXPECT_EQ(f->session().CurrentView(), 3);
-  EXPECT_EQ(f->turnStep(), 1);  // restarted: frame 0 drawn again
+  EXPECT_EQ(f->session().TurnStep, 1);  // restarted: frame 0 drawn again
   EXPECT_TRUE(f->turnRunning());
   EXPECT_EQ(f->renderer().Bitmaps().PrevPageBitmap, halfDrawn);
   EXPECT_EQ(env_.plays, 2);
@@ -393,7 +394,7 @@ TEST_F(Navigation, AShownPictureOfAnotherSizeGivesTheNewPageAtOnce) {
 TEST_F(Navigation, BottomBar) {
   auto f = Make();
   Open(*f, 340 * 16);
-  f->ShowPageLabel(12);
+  f->sliderShowPageLabel(12);  // the view count is the document's
   EXPECT_EQ(f->child<QLabel>("LabelPage")->text(), QStringLiteral("12 / 340"));
 
   f->child<QProgressBar>("ProgressBarPage")->setValue(50);
@@ -462,7 +463,7 @@ TEST_F(Navigation, NextAndPreviousFileOfTheFolder) {
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[c.txt] - yomira"));
   EXPECT_EQ(f->session().CurrentView(), 6);
   std::vector<std::string> listed;
-  for (const auto& e : f->fileList()) listed.push_back(fs::path(e->Path).filename().string());
+  for (const auto& e : f->session().FileList) listed.push_back(fs::path(e->Path).filename().string());
   EXPECT_EQ(listed, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
 
   // At the end of the list, and at its start, nothing opens.
@@ -475,8 +476,10 @@ TEST_F(Navigation, NextAndPreviousFileOfTheFolder) {
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[b.txt] - yomira"));
 
   // The list follows the book's order: descending names turn the directions round.
-  f->actions().at("ActionFileListOrderUp").checked = false;
-  f->actions().at("ActionFileListOrderDown").checked = true;
+  test::EditSettings(*f, [](SettingsModel& m) {
+    m.readerOptions.OrderUp = false;
+    m.readerOptions.OrderDown = true;
+  });
   f->actions().at("ActionPageFileNext").run(nullptr);
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[a.txt] - yomira"));
 
@@ -527,7 +530,7 @@ TEST_F(Navigation, TheTurnSoundFollowsTheSettingsAndStopsBeforeItsBytesGo) {
     s.env = &env_;
     s.dataFolder = home_.path().string();
     TForm1 f(std::move(s));
-    ASSERT_TRUE(f.session().state().option.UseSound);
+    ASSERT_TRUE(f.session().option().UseSound);
     EXPECT_EQ(f.turnSound(), "RIFF0123456789");
     EXPECT_EQ(env_.turnSound, "RIFF0123456789");
     // The player stops before its bytes are emptied.
@@ -542,7 +545,7 @@ TEST_F(Navigation, TheTurnSoundFollowsTheSettingsAndStopsBeforeItsBytesGo) {
   s.env = &env_;
   s.dataFolder = home_.path().string();
   TForm1 f(std::move(s));
-  EXPECT_FALSE(f.session().state().option.UseSound);
+  EXPECT_FALSE(f.session().option().UseSound);
   EXPECT_TRUE(f.turnSound().empty());
 }
 

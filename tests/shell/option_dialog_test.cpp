@@ -72,12 +72,12 @@ class OptionDialog : public ::testing::Test {
 TEST_F(OptionDialog, FillingDialogIsSetOnlyWhileTheValuesGoIn) {
   Start();
   EXPECT_FALSE(form_->fillingDialog());
-  form_->ShowOptionInDialog(form_->session().state().option);
+  form_->ShowOptionInDialog(form_->session().option());
   EXPECT_EQ(port_->fillingAtSet, std::vector<bool>{true});
   EXPECT_FALSE(form_->fillingDialog());
   // A fill that fails on the way still clears it.
   port_->throwOnSet = true;
-  EXPECT_THROW(form_->ShowOptionInDialog(form_->session().state().option), std::runtime_error);
+  EXPECT_THROW(form_->ShowOptionInDialog(form_->session().option()), std::runtime_error);
   EXPECT_FALSE(form_->fillingDialog());
 }
 
@@ -85,80 +85,80 @@ TEST_F(OptionDialog, ApplyWithNothingTouchedChangesNothing) {
   // A system colour and a bad binding in the file: only the binding is mended.
   Write("yomira.ini", "[mouse]\n0=9\n[color]\ntext_color=clWindowText\n[option]\nQuality=3\nTrackLeft=3\n");
   Start();
-  ASSERT_EQ(form_->session().state().option.text_color, clWindowText);
-  TYomiraOption expected = form_->session().state().option;
+  ASSERT_EQ(form_->session().option().text_color, clWindowText);
+  TYomiraOption expected = form_->session().option();
   expected.click[0] = 0;
-  form_->ShowOptionInDialog(form_->session().state().option);
-  form_->ApplySetupDialog(form_->session().state().option);
-  EXPECT_EQ(form_->session().state().option, expected);
+  form_->ShowOptionInDialog(form_->session().option());
+  form_->ApplySetupDialog(form_->session().option());
+  EXPECT_EQ(form_->session().option(), expected);
   EXPECT_TRUE(env_.messages.empty());
   // A second round trip is exact.
-  form_->ShowOptionInDialog(form_->session().state().option);
-  form_->ApplySetupDialog(form_->session().state().option);
-  EXPECT_EQ(form_->session().state().option, expected);
+  form_->ShowOptionInDialog(form_->session().option());
+  form_->ApplySetupDialog(form_->session().option());
+  EXPECT_EQ(form_->session().option(), expected);
 }
 
 TEST_F(OptionDialog, ApplyValidatesWhatTheDialogGives) {
   Start();
-  form_->ShowOptionInDialog(form_->session().state().option);
+  form_->ShowOptionInDialog(form_->session().option());
   *edits().spin("SpinEditFontSize") = 300;
-  form_->ApplySetupDialog(form_->session().state().option);
-  EXPECT_EQ(form_->session().state().option.f_size, 256);
+  form_->ApplySetupDialog(form_->session().option());
+  EXPECT_EQ(form_->session().option().f_size, 256);
   // Apply fills nothing by itself: the values stay as the user left them.
   EXPECT_EQ(*port_->values().spin("SpinEditFontSize"), 300);
 }
 
 TEST_F(OptionDialog, ASoundThatIsMissingSwitchesTheSoundOff) {
   Start();
-  form_->ShowOptionInDialog(form_->session().state().option);
+  form_->ShowOptionInDialog(form_->session().option());
   *edits().check("CheckBoxUseSound") = true;
   edits().path("StaticTextSoundPath")->filePath = (home_ / "missing.wav").string();
-  form_->ApplySetupDialog(form_->session().state().option);
-  EXPECT_EQ(form_->session().state().option.UseSound, 0);
-  EXPECT_EQ(form_->session().state().option.SoundPath, (home_ / "missing.wav").string());
+  form_->ApplySetupDialog(form_->session().option());
+  EXPECT_EQ(form_->session().option().UseSound, 0);
+  EXPECT_EQ(form_->session().option().SoundPath, (home_ / "missing.wav").string());
   EXPECT_TRUE(form_->turnSound().empty());
 
   Write("turn.wav", "RIFF....WAVE");
-  form_->ShowOptionInDialog(form_->session().state().option);
+  form_->ShowOptionInDialog(form_->session().option());
   *edits().check("CheckBoxUseSound") = true;
   edits().path("StaticTextSoundPath")->filePath = (home_ / "turn.wav").string();
-  form_->ApplySetupDialog(form_->session().state().option);
-  EXPECT_EQ(form_->session().state().option.UseSound, 1);
+  form_->ApplySetupDialog(form_->session().option());
+  EXPECT_EQ(form_->session().option().UseSound, 1);
   EXPECT_EQ(form_->turnSound(), "RIFF....WAVE");
 }
 
 TEST_F(OptionDialog, TheStyleBoxShowsTheNameGivenAndApplyTakesIt) {
   Start();
   test::EditSettings(*form_, [](SettingsModel& m) { m.styleName = "live"; });
-  form_->ShowOptionInDialog(form_->session().state().option);
+  form_->ShowOptionInDialog(form_->session().option());
   EXPECT_EQ(port_->values().styleText, "live");
   const std::string previewed = "preview";
-  form_->ShowOptionInDialog(form_->session().state().option, &previewed);
+  form_->ShowOptionInDialog(form_->session().option(), &previewed);
   EXPECT_EQ(port_->values().styleText, "preview");
-  EXPECT_EQ(form_->styleName(), "live");
+  EXPECT_EQ(form_->session().StyleName, "live");
   edits().styleText = "新しいスタイル";
-  form_->ApplySetupDialog(form_->session().state().option);
-  EXPECT_EQ(form_->styleName(), "新しいスタイル");
+  form_->ApplySetupDialog(form_->session().option());
+  EXPECT_EQ(form_->session().StyleName, "新しいスタイル");
 }
 
 TEST_F(OptionDialog, TextsCp932CannotHoldAreReportedInOneBox) {
   Start();
-  const TYomiraOption before = form_->session().state().option;
-  form_->ShowOptionInDialog(form_->session().state().option);
+  const TYomiraOption before = form_->session().option();
+  form_->ShowOptionInDialog(form_->session().option());
   *edits().item("ItemWrapHead") = "、𠮷";
   *edits().item("ItemKanjiLike") = "\U0001F600";
   *edits().spin("SpinEditCols") = 20;
-  form_->ApplySetupDialog(form_->session().state().option);
-  EXPECT_EQ(form_->session().state().option.wrap_words, before.wrap_words);
-  EXPECT_EQ(form_->session().state().option.kanji_list, before.kanji_list);
-  EXPECT_EQ(form_->session().state().option.c_size, 20);  // the rest still applies
+  form_->ApplySetupDialog(form_->session().option());
+  EXPECT_EQ(form_->session().option().wrap_words, before.wrap_words);
+  EXPECT_EQ(form_->session().option().kanji_list, before.kanji_list);
+  EXPECT_EQ(form_->session().option().c_size, 20);  // the rest still applies
   EXPECT_EQ(env_.messages, std::vector<std::string>{"[ 行頭禁則 ]\nShift_JISで表せない文字は使えません。\n"
                                                     "[ 漢字扱い ]\nShift_JISで表せない文字は使えません。"});
 }
 
 TEST_F(OptionDialog, TheFillSetsTheDependentControls) {
   Start();
-  TYomiraOption o = form_->session().state().option;
+  TYomiraOption o = form_->session().option();
   o.bg_image = 1;
   o.ruby_tag = 0;
   form_->ShowOptionInDialog(o);
@@ -177,7 +177,7 @@ TEST_F(OptionDialog, FavouriteColoursComeFromTheDataFolder) {
   form_->LoadFavoriteColors();
   EXPECT_EQ(port_->colourLists().size(), 5);
   EXPECT_EQ(port_->listChanges, 1);
-  form_->ShowOptionInDialog(form_->session().state().option);
+  form_->ShowOptionInDialog(form_->session().option());
   // Ruby, paper and shadow colours were not listed.
   EXPECT_EQ(port_->colourLists().size(), 8);
   EXPECT_EQ(port_->listChanges, 2);
@@ -203,7 +203,7 @@ TEST_F(OptionDialog, ThePortHandsWhatItKeptToTheDialogWhenBuilt) {
   SetupDialogPort& port = form_->setupDialog();
   port.colourLists().Append("#123456", "mine");
   port.colourListsChanged();
-  SetupValues v = ShowValues(form_->session().state().option, "dusk", port.colourLists());
+  SetupValues v = ShowValues(form_->session().option(), "dusk", port.colourLists());
   *v.check("CheckBoxUseSound") = !*v.check("CheckBoxUseSound");
   *v.spin("SpinEditFontSize") = 31;
   port.setValues(v);
@@ -239,7 +239,7 @@ TEST_F(OptionDialog, WhatIsSavedDoesNotDependOnTheDialogWindow) {
   Start(false);
   EXPECT_GT(form_->setupDialog().textWidth("abc"), 0);
   ASSERT_NE(form_->findChild<TForm2*>(), nullptr);
-  form_->ShowOptionInDialog(form_->session().state().option);
+  form_->ShowOptionInDialog(form_->session().option());
   form_->WriteSettingsNow();
   EXPECT_EQ(test::ReadFileBytes(home_ / "yomira.ini"), untouched);
 }
@@ -282,7 +282,7 @@ TEST_F(OptionDialog, StyleMenuFollowsTheRecordAtStartAndOnOpening) {
     EXPECT_EQ(form_->mainMenu().proxy("ActionStyleTextReviseUseAozora")->isChecked(), r.rubyTag == 1);
 
     // Opening the submenu syncs with the live record.
-    form_->session().state().option.ruby_tag = r.rubyTag ? 0 : 1;
+    form_->session().option().ruby_tag = r.rubyTag ? 0 : 1;
     emit form_->mainMenu().submenus.at("MenuStyle")->aboutToShow();
     s = StateOf(*form_);
     EXPECT_EQ(s.aozora, r.rubyTag == 0);
@@ -294,10 +294,10 @@ TEST_F(OptionDialog, StyleMenuFollowsTheRecordAtStartAndOnOpening) {
 TEST_F(OptionDialog, AnOtherMethodLeavesBothChecks) {
   Start();
   TForm1& f = *form_;
-  f.session().state().option.ReWrapType = 0;
-  f.SyncTextReviseMenu(f.session().state().option);
-  f.session().state().option.ReWrapType = 5;
-  f.SyncTextReviseMenu(f.session().state().option);
+  f.session().option().ReWrapType = 0;
+  f.SyncTextReviseMenu(f.session().option());
+  f.session().option().ReWrapType = 5;
+  f.SyncTextReviseMenu(f.session().option());
   EXPECT_TRUE(f.actions().at("ActionStyleTextReviseReWrapFixed").checked);
   EXPECT_FALSE(f.actions().at("ActionStyleTextReviseReWrapCompel").checked);
 }

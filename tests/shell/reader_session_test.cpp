@@ -34,13 +34,10 @@ class Session : public ::testing::Test {
     state_.displayLines = Converter(state_.option, state_.sourceLines, state_.switches).ConvertText("doc").lines;
   }
 
-  static EngineState Fresh() {
-    EngineState s;
-    s.option = DefaultOptions();
-    return s;
-  }
-  EngineState state_ = Fresh();
-  ReaderSession session_{state_};
+  void SetUp() override { state_.option = DefaultOptions(); }
+
+  ReaderSession session_;
+  EngineState& state_ = session_.engineState();
 };
 
 TEST_F(Session, PageMovesNeedAViewRangeAndALaidOutDocument) {
@@ -58,9 +55,10 @@ TEST_F(Session, PageMovesNeedAViewRangeAndALaidOutDocument) {
   EXPECT_FALSE(session_.PageMovesAllowed());
   EXPECT_FALSE(session_.PreviousView());
   // A laid-out document whose views never got a range.
-  EngineState other = Fresh();
-  other.documentLoaded = other.laidOut = true;
-  EXPECT_FALSE(ReaderSession(other).PageMovesAllowed());
+  ReaderSession other;
+  other.engineState().option = DefaultOptions();
+  other.engineState().documentLoaded = other.engineState().laidOut = true;
+  EXPECT_FALSE(other.PageMovesAllowed());
 }
 
 TEST_F(Session, TypedPagesAndLines) {

@@ -50,7 +50,7 @@ class FormFixture : public ::testing::Test {
     s.env = &env_;
     s.dataFolder = home_.path().string();
     auto f = std::make_unique<RecordingForm>(std::move(s));
-    f->session().state().option.page_ani = 0;
+    f->session().option().page_ani = 0;
     return f;
   }
 

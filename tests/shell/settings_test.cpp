@@ -66,9 +66,7 @@ TEST(Settings, EmptyFileGivesEveryDefault) {
   EXPECT_EQ(m.bookRect, (IniRect{192, 192, 200, 300}));
   EXPECT_EQ(m.dialogRect, (IniRect{209, 152, 0, 0}));
   EXPECT_EQ(m.optionWindowPos, (IniPoint{209, 152}));
-  SettingsChecks want;
-  want.OrderUp = want.OrderName = true;
-  EXPECT_EQ(m.checks, want);
+  EXPECT_EQ(m.readerOptions, ReaderOptions{}) << "ascending by name";
   EXPECT_TRUE(m.history.empty());
   EXPECT_EQ(m.shortcuts, DefaultShortcuts());
   EXPECT_TRUE(m.tools.empty());
@@ -115,15 +113,15 @@ TEST(Settings, UseCoverFollowsRubyTag) {
 
 TEST(Settings, FileListOrderGetsADirectionAndAKey) {
   SettingsModel m = LoadFrom("[bookmark]\nOrderUp=0\nOrderDown=0");
-  EXPECT_TRUE(m.checks.OrderUp);
-  EXPECT_FALSE(m.checks.OrderDown);
+  EXPECT_TRUE(m.readerOptions.OrderUp);
+  EXPECT_FALSE(m.readerOptions.OrderDown);
   m = LoadFrom("[bookmark]\nOrderUp=1\nOrderDown=1");
-  EXPECT_TRUE(m.checks.OrderUp && m.checks.OrderDown);
+  EXPECT_TRUE(m.readerOptions.OrderUp && m.readerOptions.OrderDown);
   m = LoadFrom("[bookmark]\nOrderName=0\nOrderExt=0\nOrderTime=0");
-  EXPECT_TRUE(m.checks.OrderName);
+  EXPECT_TRUE(m.readerOptions.OrderName);
   m = LoadFrom("[bookmark]\nOrderName=0\nOrderExt=1\nOrderTime=1");
-  EXPECT_FALSE(m.checks.OrderName);
-  EXPECT_TRUE(m.checks.OrderExt && m.checks.OrderTime);
+  EXPECT_FALSE(m.readerOptions.OrderName);
+  EXPECT_TRUE(m.readerOptions.OrderExt && m.readerOptions.OrderTime);
 }
 
 TEST(Settings, IntegerFormsAndClamps) {
@@ -273,8 +271,8 @@ TEST(Settings, OriginalFilesLoadValueForValueAndSaveBackExactly) {
   EXPECT_EQ(m.bookRect, (IniRect{10, 20, 300, 400}));
   EXPECT_EQ(m.dialogRect, (IniRect{100, 110, 700, 600}));
   EXPECT_EQ(m.optionWindowPos, (IniPoint{50, 60}));
-  SettingsChecks want{true, true, true, true, true, true, false, true, false, true, true, true};
-  EXPECT_EQ(m.checks, want);
+  ReaderOptions want{true, true, true, true, true, true, false, true, false, true, true, true};
+  EXPECT_EQ(m.readerOptions, want);
 
   const TYomiraOption& o = m.option;
   const TYomiraOption d = DefaultOptions();
@@ -328,7 +326,7 @@ void ExpectSameModel(const SettingsModel& a, const SettingsModel& b) {
   EXPECT_EQ(a.bookRect, b.bookRect);
   EXPECT_EQ(a.dialogRect, b.dialogRect);
   EXPECT_EQ(a.optionWindowPos, b.optionWindowPos);
-  EXPECT_EQ(a.checks, b.checks);
+  EXPECT_EQ(a.readerOptions, b.readerOptions);
   EXPECT_EQ(a.option, b.option);
   EXPECT_EQ(a.shortcuts, b.shortcuts);
   EXPECT_EQ(a.tools, b.tools);
@@ -366,12 +364,12 @@ TEST(Settings, RandomModelsSurviveSaveAndLoad) {
     m.bookRect = {num(-100, 3000), num(-100, 3000), num(0, 3000), num(0, 3000)};
     m.dialogRect = {num(-100, 3000), num(-100, 3000), num(-100, 3000), num(-100, 3000)};
     m.optionWindowPos = {num(-100, 3000), num(-100, 3000)};
-    bool* checks[] = {&m.checks.restart, &m.checks.aut_open, &m.checks.auto_file, &m.checks.topmost,
-                      &m.checks.aut_close, &m.checks.list_text, &m.checks.OrderUp, &m.checks.OrderDown,
-                      &m.checks.OrderName, &m.checks.OrderExt, &m.checks.OrderTime, &m.checks.SameDomain};
+    ReaderOptions& ro = m.readerOptions;
+    bool* checks[] = {&ro.restart, &ro.aut_open,  &ro.auto_file, &ro.topmost,  &ro.aut_close, &ro.list_text,
+                      &ro.OrderUp, &ro.OrderDown, &ro.OrderName, &ro.OrderExt, &ro.OrderTime, &ro.SameDomain};
     for (bool* c : checks) *c = rng() & 1;
-    if (!m.checks.OrderUp && !m.checks.OrderDown) m.checks.OrderUp = true;
-    if (!m.checks.OrderName && !m.checks.OrderExt && !m.checks.OrderTime) m.checks.OrderName = true;
+    if (!ro.OrderUp && !ro.OrderDown) ro.OrderUp = true;
+    if (!ro.OrderName && !ro.OrderExt && !ro.OrderTime) ro.OrderName = true;
     const int entries = num(0, 8);
     for (int i = 0; i < entries; ++i) {
       const int kind = num(0, 1);

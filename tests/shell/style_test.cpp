@@ -186,28 +186,28 @@ TEST_F(Styles, ApplyingAStyleByPlaceOrName) {
   Style("day.ini", "[Style]\n");
   Style("Night.INI", "[Style]\nFontSize=20\nRuby=0\n");
   Start();
-  form_->session().state().option.Page = 2;
+  form_->session().option().Page = 2;
   form_->ApplyStyleName("NIGHT");
-  EXPECT_EQ(form_->styleName(), "Night");
-  EXPECT_EQ(form_->session().state().option.f_size, 20);
-  EXPECT_EQ(form_->session().state().option.Page, 1);
+  EXPECT_EQ(form_->session().StyleName, "Night");
+  EXPECT_EQ(form_->session().option().f_size, 20);
+  EXPECT_EQ(form_->session().option().Page, 1);
   EXPECT_FALSE(form_->actions().at("ActionStyleTextReviseUseAozora").checked);
 
   form_->ApplyStyleIndex(5);
-  EXPECT_EQ(form_->styleName(), "Night");
+  EXPECT_EQ(form_->session().StyleName, "Night");
 
   fs::remove(home_ / "Style" / "day.ini");
-  form_->session().state().option.Page = 2;
+  form_->session().option().Page = 2;
   form_->ApplyStyleIndex(0);
-  EXPECT_EQ(form_->session().state().option.Page, 2);
-  EXPECT_EQ(form_->styleName(), "Night");
+  EXPECT_EQ(form_->session().option().Page, 2);
+  EXPECT_EQ(form_->session().StyleName, "Night");
   EXPECT_EQ(env_.messages.back(), "スタイルファイルが見つかりませんでした。");
   EXPECT_EQ(form_->styleNames(), std::vector<std::string>{"Night"});
 }
 
 TEST_F(Styles, SavingRefusesBadNamesAndWritesOneFile) {
   Start();
-  SetupValues values = ShowValues(form_->session().state().option, "x", form_->setupDialog().colourLists());
+  SetupValues values = ShowValues(form_->session().option(), "x", form_->setupDialog().colourLists());
   for (const char* bad : {"", "../x", "a/b", ".hidden"}) {
     env_.messages.clear();
     EXPECT_FALSE(form_->SaveStyle(bad, values)) << bad;

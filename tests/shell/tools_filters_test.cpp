@@ -59,7 +59,7 @@ class ToolsFilters : public test::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    form_->session().state().option.page_ani = 0;
+    form_->session().option().page_ani = 0;
     form_->EnableActions(true, false);
   }
 
@@ -154,7 +154,7 @@ TEST_F(ToolsFilters, FilterEntriesAreRadioItemsThatShowTheActiveFilter) {
   for (const Case& c : {Case{-1, -1, {false, false, false}}, Case{1, 1, {false, true, false}},
                         Case{1, -2, {false, false, false}}, Case{0, 0, {true, false, false}}}) {
     if (c.choose >= 0) form_->FilterActionExecute(c.choose);
-    ASSERT_EQ(form_->activeFilter(), c.active);
+    ASSERT_EQ(form_->session().ActiveFilter, c.active);
     form_->BuildFilterActions();
     for (int i = 0; i < 3; ++i) {
       QAction* item = Item("MenuFilters" + std::to_string(i));
@@ -224,7 +224,7 @@ TEST_F(ToolsFilters, LaunchingATool) {
 
 TEST_F(ToolsFilters, AToolOnAWebDocumentGetsItsUrl) {
   Show(20);
-  const std::string cache = form_->recentFiles().front()->Path;
+  const std::string cache = form_->session().RecentFiles.front()->Path;
   test::EditSettings(*form_, [](SettingsModel& m) {
     m.history.front()->Kind = fkWeb;
     m.history.front()->Href = "https://example.org/a%20b.html";
@@ -250,10 +250,10 @@ TEST_F(ToolsFilters, ChoosingAFilterInTheMenuReopensTheDocumentAtItsPlace) {
   const std::vector<std::string> plain = form_->session().state().sourceLines;
   SetFilters({Tool("展開", "/bin/cat", "%F"), Tool("逆順", "/usr/bin/tac", "%F")});
   form_->BuildFilterActions();
-  ASSERT_EQ(form_->activeFilter(), -1);
+  ASSERT_EQ(form_->session().ActiveFilter, -1);
 
   Item("MenuFilters1")->trigger();
-  EXPECT_EQ(form_->activeFilter(), 1);
+  EXPECT_EQ(form_->session().ActiveFilter, 1);
   EXPECT_EQ(form_->session().state().sourceLines, std::vector<std::string>(plain.rbegin(), plain.rend()));
   EXPECT_EQ(form_->session().CurrentView(), 3);  // the position is kept
   EXPECT_TRUE(Item("MenuFilters1")->isChecked());
@@ -261,7 +261,7 @@ TEST_F(ToolsFilters, ChoosingAFilterInTheMenuReopensTheDocumentAtItsPlace) {
 
   // The checked filter again: read without a filter.
   Item("MenuFilters1")->trigger();
-  EXPECT_EQ(form_->activeFilter(), -2);
+  EXPECT_EQ(form_->session().ActiveFilter, -2);
   EXPECT_EQ(form_->session().state().sourceLines, plain);
   EXPECT_EQ(form_->session().CurrentView(), 3);
   for (const char* name : {"MenuFilters0", "MenuFilters1", "MenuFilters2"}) EXPECT_FALSE(Item(name)->isChecked()) << name;
@@ -273,13 +273,13 @@ TEST_F(ToolsFilters, AFilterChosenForAVanishedFileChangesNothing) {
   SetFilters({Tool("a", "/bin/cat", "%F"), Tool("b", "/usr/bin/tac", "%F")});
   form_->BuildFilterActions();
   Item("MenuFilters1")->trigger();
-  ASSERT_EQ(form_->activeFilter(), 1);
+  ASSERT_EQ(form_->session().ActiveFilter, 1);
   const std::vector<std::string> lines = form_->session().state().sourceLines;
   fs::remove(doc);
   // Qt moves the radio check on the click; the menu must come back to the active filter.
   Item("MenuFilters0")->trigger();
   EXPECT_EQ(env_.messages, std::vector<std::string>{"[ " + doc + " ]\nファイルがありません。"});
-  EXPECT_EQ(form_->activeFilter(), 1);
+  EXPECT_EQ(form_->session().ActiveFilter, 1);
   EXPECT_EQ(form_->session().state().sourceLines, lines);
   EXPECT_TRUE(Item("MenuFilters1")->isChecked());
   EXPECT_FALSE(Item("MenuFilters0")->isChecked());
@@ -291,7 +291,7 @@ TEST_F(ToolsFilters, AFilterThatFailsLeavesTheCheckWhereItWas) {
   form_->BuildFilterActions();
   Item("MenuFilters0")->trigger();
   EXPECT_EQ(env_.messages.front(), "Error CreateProcess");
-  EXPECT_EQ(form_->activeFilter(), -1);
+  EXPECT_EQ(form_->session().ActiveFilter, -1);
   EXPECT_FALSE(Item("MenuFilters0")->isChecked());
 }
 
@@ -307,7 +307,7 @@ TEST_F(ToolsFilters, FiltersComeFromTheSettingsFileAndOpenByExtension) {
   std::ofstream(p) << "one\ntwo\n";
   form_->OpenFileItem(p.string(), true, -1, 0, false, true);
   EXPECT_EQ(form_->session().state().sourceLines, (std::vector<std::string>{"two", "one"}));
-  EXPECT_EQ(form_->activeFilter(), 0);
+  EXPECT_EQ(form_->session().ActiveFilter, 0);
   EXPECT_TRUE(Item("MenuFilters0")->isChecked());
 }
 
@@ -317,14 +317,14 @@ TEST_F(ToolsFilters, AnHtmlPageThroughAFilterListsThePageLinks) {
   TToolItem strip = Tool("strip", "/bin/sed", "-e \"s/<[^>]*>//g\" %F");
   strip.Filter = "*.html";
   SetFilters({strip});
-  form_->session().state().option.ParseHTML = 0;  // a filter is chosen by extension only when the page is not parsed
+  form_->session().option().ParseHTML = 0;  // a filter is chosen by extension only when the page is not parsed
   form_->OpenFileItem(page.string(), true, -1, 0, false, true);
   ASSERT_TRUE(form_->IsLaidOut());
-  EXPECT_EQ(form_->activeFilter(), 0);
+  EXPECT_EQ(form_->session().ActiveFilter, 0);
   EXPECT_EQ(form_->session().state().sourceLines, (std::vector<std::string>{"1", "2"}));
-  ASSERT_EQ(form_->pageLinks().size(), 2u);
-  EXPECT_EQ(form_->pageLinks()[0]->GetLocation(), (home_ / "one.html").string());
-  EXPECT_EQ(form_->pageLinks()[1]->GetLocation(), (home_ / "two.html").string());
+  ASSERT_EQ(form_->session().PageLinks.size(), 2u);
+  EXPECT_EQ(form_->session().PageLinks[0]->GetLocation(), (home_ / "one.html").string());
+  EXPECT_EQ(form_->session().PageLinks[1]->GetLocation(), (home_ / "two.html").string());
 }
 
 // The values from the view's first display line.

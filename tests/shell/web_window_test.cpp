@@ -82,8 +82,8 @@ TEST_F(WebWindow, TheUrlActionOpensAPageAsADocument) {
   EXPECT_EQ(dialog_.proposed, QStringLiteral("http://"));
   EXPECT_TRUE(f->IsLaidOut());
   EXPECT_EQ(f->windowTitle(), QStringLiteral("[yomira_web.txt] - yomira"));
-  ASSERT_FALSE(f->recentFiles().empty());
-  EXPECT_EQ(f->recentFiles()[0]->GetLocation(), server_.Url("/a.txt"));
+  ASSERT_FALSE(f->session().RecentFiles.empty());
+  EXPECT_EQ(f->session().RecentFiles[0]->GetLocation(), server_.Url("/a.txt"));
   EXPECT_TRUE(env_.messages.empty());
   EXPECT_TRUE(f->isEnabled());
 
@@ -105,7 +105,7 @@ TEST_F(WebWindow, AFailureShowsTheCaptionAndTheMessageThenTheDocumentsCaptionAga
   EXPECT_EQ(whileShown, QStringList{QString::fromStdString(failure)});
   EXPECT_EQ(f->windowTitle(), QStringLiteral("yomira")) << "no document: the program's caption";
   EXPECT_EQ(env_.messages, (std::vector<std::string>{"[ " + server_.Url("/missing.html") + " ]\nURLを開けませんでした。"}));
-  EXPECT_TRUE(f->recentFiles().empty());
+  EXPECT_TRUE(f->session().RecentFiles.empty());
 
   // Over an open page, its caption comes back.
   server_.Route("/a.txt", HttpRoute::Text("text"));
@@ -154,7 +154,7 @@ TEST_F(WebWindow, ClosingTheWindowEndsTheDownload) {
   stall.stallAfter = 1;
   server_.Route("/stall", stall);
   auto f = Make();
-  f->session().state().option.TimeOut = 60;
+  f->session().option().TimeOut = 60;
   f->show();
   std::optional<bool> opened;
   QTimer::singleShot(0, f.get(), [&] {
@@ -165,8 +165,8 @@ TEST_F(WebWindow, ClosingTheWindowEndsTheDownload) {
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_EQ(opened, false);
   EXPECT_TRUE(env_.messages.empty());
-  EXPECT_TRUE(f->recentFiles().empty());
-  EXPECT_FALSE(f->loading());
+  EXPECT_TRUE(f->session().RecentFiles.empty());
+  EXPECT_FALSE(f->session().Loading);
   EXPECT_TRUE(fs::exists(Home() / "yomira.ini"));
 }
 

@@ -49,13 +49,13 @@ TEST_F(WindowActions, FullScreenCoversTheScreenAndComesBackWhereItWas) {
   EXPECT_EQ(form_->geometry(), s);
   EXPECT_EQ(form_->child("PanelBase")->pos(), QPoint((s.width() - 492) / 2, (s.height() - 539) / 2));
   // A relayout keeps the panel centred.
-  form_->session().state().option.f_size += 2;
+  form_->session().option().f_size += 2;
   form_->Relayout(true, true);
   const QSize panel = form_->child("PanelBase")->size();
   EXPECT_NE(panel, QSize(492, 539));
   EXPECT_EQ(form_->child("PanelBase")->pos(), QPoint((s.width() - panel.width()) / 2, (s.height() - panel.height()) / 2));
   EXPECT_EQ(form_->geometry(), s);
-  form_->session().state().option.f_size -= 2;
+  form_->session().option().f_size -= 2;
   form_->Relayout(true, true);
 
   Run("ActionOptionFullScreen");
@@ -79,7 +79,7 @@ TEST_F(WindowActions, TheAnnotationStepVisitsEachNoteThenTheMenuButton) {
     for (const auto& [point, note] : steps) {
       Run("ActionWindowAnnotate");
       EXPECT_EQ(LastMove(), std::pair(Global(point).x(), Global(point).y())) << note;
-      const auto cell = HitTestAnnotation(form_->session().state().option, form_->child("PanelBase")->width(), point.x(), point.y());
+      const auto cell = HitTestAnnotation(form_->session().option(), form_->child("PanelBase")->width(), point.x(), point.y());
       ASSERT_TRUE(cell) << note;
       int32_t index = -1;
       EXPECT_SJ_EQ(form_->session().state().annotations.Get(cell->cell, cell->line, cell->page, cell->block, index),
@@ -104,9 +104,9 @@ TEST_F(WindowActions, TheAnnotationStepVisitsEachNoteThenTheMenuButton) {
 }
 
 TEST_F(WindowActions, TheStepFindsANoteOnALaterPageAndBlock) {
-  form_->session().state().option.Page = 2;
-  form_->session().state().option.Colum = 2;
-  form_->session().state().option.c_size = 5;
+  form_->session().option().Page = 2;
+  form_->session().option().Colum = 2;
+  form_->session().option().c_size = 5;
   std::u8string text;
   for (int i = 0; i < 15; ++i) text += u8"あ\n";
   text += u8"猫［＃注記三］\n";
@@ -117,14 +117,14 @@ TEST_F(WindowActions, TheStepFindsANoteOnALaterPageAndBlock) {
   ASSERT_EQ(block, 1);
   Run("ActionWindowAnnotate");
   const QPoint image = form_->child<ImageView>("ImageView")->mapFromGlobal(QPoint(LastMove().first, LastMove().second));
-  const auto hit = HitTestAnnotation(form_->session().state().option, form_->child("PanelBase")->width(), image.x(), image.y());
+  const auto hit = HitTestAnnotation(form_->session().option(), form_->child("PanelBase")->width(), image.x(), image.y());
   ASSERT_TRUE(hit);
   EXPECT_EQ(*hit, (AnnotationCell{cell, line, page, block}));
 }
 
 TEST_F(WindowActions, WithoutTheNotationTheStepDoesNothing) {
   Open("notes.txt", u8"猫［＃注記一］がいる。\n");
-  form_->session().state().option.ruby_tag = 0;
+  form_->session().option().ruby_tag = 0;
   Run("ActionWindowAnnotate");
   EXPECT_TRUE(env_.cursorMoves.empty());
 }

@@ -75,7 +75,7 @@ TEST_F(WindowResize, TheEndOfADragRefitsTheGridOrTheFont) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto f = Shown();
-    if (c.resizeMode >= 0) f->session().state().option.Resize = c.resizeMode;
+    if (c.resizeMode >= 0) f->session().option().Resize = c.resizeMode;
     ctrl_ = c.ctrl;
     Drag(*f, c.to);
     EXPECT_TRUE(f->child<HintWindow>("HintWindow")->isVisible());
@@ -85,10 +85,10 @@ TEST_F(WindowResize, TheEndOfADragRefitsTheGridOrTheFont) {
 
     f->WMExitSizeMove();
     EXPECT_FALSE(f->child<HintWindow>("HintWindow")->isVisible());
-    EXPECT_EQ(f->session().state().option.f_size, c.f);
-    EXPECT_EQ(f->session().state().option.ruby_size, c.r);
-    EXPECT_EQ(f->session().state().option.c_size, c.c);
-    EXPECT_EQ(f->session().state().option.v_size, c.v);
+    EXPECT_EQ(f->session().option().f_size, c.f);
+    EXPECT_EQ(f->session().option().ruby_size, c.r);
+    EXPECT_EQ(f->session().option().c_size, c.c);
+    EXPECT_EQ(f->session().option().v_size, c.v);
     EXPECT_EQ(f->relayouts, c.relayouts);
     if (c.after.isValid()) {
       EXPECT_EQ(f->size(), c.after);
@@ -97,9 +97,9 @@ TEST_F(WindowResize, TheEndOfADragRefitsTheGridOrTheFont) {
     EXPECT_EQ(f->pendingRates, std::vector<int>{-1});
     {
       // The same place of the text: line 65 of 160, the first of view 5 before, is in view.
-      const int first = f->session().state().option.GetFirstLineIndex(f->session().CurrentView(), 1, 1);
+      const int first = f->session().option().GetFirstLineIndex(f->session().CurrentView(), 1, 1);
       bool held = false;
-      for (int i = first; i < first + f->session().state().option.c_size && i < int(f->session().state().displayLines.size()); ++i)
+      for (int i = first; i < first + f->session().option().c_size && i < int(f->session().state().displayLines.size()); ++i)
         for (const TYomiraObject& el : f->session().state().displayLines[size_t(i)].elements) held |= el.first == 64 && el.column == 1;
       EXPECT_TRUE(held) << "view " << f->session().CurrentView() << " from display line " << first;
     }
@@ -120,7 +120,7 @@ TEST_F(WindowResize, SizesThatStartNoDrag) {
     f->WMExitSizeMove();
     EXPECT_FALSE(f->child<HintWindow>("HintWindow")->isVisible());
     EXPECT_TRUE(f->relayouts.empty());
-    EXPECT_EQ(f->session().state().option.c_size, 16);
+    EXPECT_EQ(f->session().option().c_size, 16);
   }
   {
     SCOPED_TRACE("full screen");

@@ -41,7 +41,7 @@ class FakeSourcesHost : public SourcesHost {
     Record(std::string("SetMomentaryToggles(") + B(autIndent) + "," + B(reWrap) + "," + B(toRuby) + ")");
   }
   void BuildFilterActions() override { Record("BuildFilterActions"); }
-  void LoadTurnSound() override { Record("LoadTurnSound"); }
+  void LoadTurnSound(TYomiraOption&) override { Record("LoadTurnSound"); }
   FileListOrder GetFileListOrder() override { return order; }
   void ApplyStyleIndex(int index) override { Record("ApplyStyleIndex(" + std::to_string(index) + ")"); }
   void ApplyStyleName(const std::string& name) override { Record("ApplyStyleName(" + name + ")"); }

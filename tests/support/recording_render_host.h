@@ -63,7 +63,7 @@ class RecordingRenderHost : public RenderHost {
     calls.push_back("applyPanelLayout");
     layouts.push_back(layout);
   }
-  bool isFullScreen() override { return fullScreen; }
+  bool IsFullScreen() override { return fullScreen; }
   QSize screenSize() override { return screen; }
   QPoint mapToScreen(QPoint p) override { return p + imageOrigin; }
   // 10 px a byte of UTF-8 by 30.
@@ -87,7 +87,7 @@ class RecordingRenderHost : public RenderHost {
   void updateSliderPosition(int32_t page, int32_t views) override {
     calls.push_back("slider " + std::to_string(page) + " " + std::to_string(views));
   }
-  void showPageLabel(int32_t page, int32_t views) override {
+  void ShowPageLabel(int32_t page, int32_t views) override {
     calls.push_back("label " + std::to_string(page) + " " + std::to_string(views));
   }
   void setHistoryPosition(int32_t rate) override {

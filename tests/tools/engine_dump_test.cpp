@@ -187,7 +187,7 @@ TEST(EngineDumpCli, TraceRelayoutShowsTheCallsOfAnOpen) {
       "ruby=\"@HGｺﾞｼｯｸE\" 8 bold=0 text=$00000080 back=$00F0FAFF\n";
   EXPECT_EQ(r.out,
             "hideHint\nhideStartUpPanel\nenablePageButtons\nShowProgressBar 1\nFitWindowToLayout\n"
-            "BuildBackground\nRecreatePageSlider\nprogress 71/71\nsetCaption 羅生門 / 芥川龍之介\n"
+            "BuildBackground\nRecreatePageSlider\nprogress 71/71\nshowTitle 羅生門 / 芥川龍之介\n"
             "UpdateSliderRange 15\nLoadEmphasisMarks\n" +
                 layers + "ApplyParamPosition\nDrawSpread 1\nShowProgressBar 0\nStartPageTurn 0\n--\n"
                 "hideHint\nhideStartUpPanel\nenablePageButtons\nLoadEmphasisMarks\n" +
@@ -197,7 +197,7 @@ TEST(EngineDumpCli, TraceRelayoutShowsTheCallsOfAnOpen) {
 TEST(EngineDumpCli, TraceRelayoutFollowsTheOptions) {
   const RunResult r = RunWithInput("--utf8 --trace-relayout --name 名.txt -o bg_image=1", "あ\nい\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("setCaption 名.txt\nUpdateSliderRange 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("showTitle 名.txt\nUpdateSliderRange 1\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("LoadEmphasisMarks\nbackgroundPixel 40 0\nsetTextLayers "), std::string::npos) << r.out;
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "platform/ini.h"
 #include "tests/shell/fake_shell_env.h"
@@ -12,6 +14,7 @@
 #include "ui/guard.h"
 #include "ui/key_dispatcher.h"
 #include "ui/menu_proxy.h"
+#include "ui/reader_options.h"
 
 namespace yomira {
 namespace {
@@ -29,6 +32,31 @@ TEST(ActionCatalogue, HoldsTheMainAndBookListsOfTheKeyTable) {
   EXPECT_EQ(c.at("ActionPageBack4").code, 8224);
   EXPECT_EQ(c.at("ActionMainNextPage").listTag, kListBook);
   EXPECT_THROW(c.at("NoSuchAction"), std::out_of_range);
+}
+
+// Each option's mark is its own action's, a checkable one, and starts as the record does.
+TEST(ReaderOptions, EachOptionShowsOnItsOwnCheckableAction) {
+  ActionCatalogue c;
+  const ReaderOptions initial;
+  std::set<std::string> names;
+  for (const ReaderOptionAction& o : kReaderOptionActions) {
+    SCOPED_TRACE(o.action);
+    ASSERT_NE(c.find(o.action), nullptr);
+    EXPECT_TRUE(c.at(o.action).checkable);
+    EXPECT_TRUE(names.insert(o.action).second) << "one option per action";
+    EXPECT_EQ(c.at(o.action).checked, initial.*o.field);
+  }
+  // Setting one option sets its mark and no other.
+  for (const ReaderOptionAction& o : kReaderOptionActions) {
+    SCOPED_TRACE(o.action);
+    ReaderOptions options;
+    ShowReaderOptions(options, c);
+    const bool on = !(options.*o.field);
+    SetReaderOption(options, o.field, on, c);
+    EXPECT_EQ(options.*o.field, on);
+    for (const ReaderOptionAction& other : kReaderOptionActions)
+      EXPECT_EQ(c.at(other.action).checked, options.*other.field) << other.action;
+  }
 }
 
 class Dispatch : public ::testing::Test {

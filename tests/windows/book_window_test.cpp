@@ -289,6 +289,7 @@ TEST_F(BookWindow, OrderActionsActOnlyOnTheFileListTab) {
   Run("ActionFileListOrderDown");
   EXPECT_FALSE(host.catalogue.at("ActionFileListOrderUp").checked);
   EXPECT_TRUE(host.catalogue.at("ActionFileListOrderDown").checked);
+  EXPECT_EQ(FileListOrderOf(host.options).OrderUp, false) << "the order is the option's, the mark shows it";
   std::vector<std::string> paths;
   for (const auto& e : host.files) paths.push_back(e->Path);
   EXPECT_EQ(paths, (std::vector<std::string>{"/d/c.txt", "/d/b.txt", "/d/a.txt"}));
@@ -299,7 +300,7 @@ TEST_F(BookWindow, OpeningARowOpensACopyByItsKind) {
   host.files.push_back(Local("/d/file.txt", -1));
   host.links.push_back(Web("http://a.example/x", 0));
   host.linkList = {0};
-  host.catalogue.at("ActionOptionBookAutoClose").checked = true;
+  host.options.aut_close = true;
   auto f = Make();
   On(*f, kTabBookMark, 0);
   Run("ActionBookOpen");
@@ -328,6 +329,27 @@ TEST_F(BookWindow, RunWithTheAssociatedProgramOnlyOpensWhatIsSafe) {
   }
   EXPECT_EQ(host.env.opened, (std::vector<std::string>{existing.string(), "http://a.example/ok"}));
   EXPECT_EQ(host.env.questionCaptions, (std::vector<std::string>{"関連付け実行", "関連付け実行"}));
+}
+
+// The host's bookmark operations keep to the list: a row past the end appends, one outside
+// it changes nothing.
+TEST_F(BookWindow, TheHostsBookmarkOperationsKeepToTheList) {
+  auto paths = [this] {
+    std::string out;
+    for (const auto& m : host.marks) out += m->Path;
+    return out;
+  };
+  host.InsertBookMark(5, Local("a"));
+  host.InsertBookMark(0, Local("b"));
+  host.InsertBookMark(1, Local("c"));
+  EXPECT_EQ(paths(), "bca");
+  host.SwapBookMarks(0, 2);
+  EXPECT_EQ(paths(), "acb");
+  host.SwapBookMarks(1, 3);
+  host.DeleteBookMark(3);
+  EXPECT_EQ(paths(), "acb");
+  host.DeleteBookMark(1);
+  EXPECT_EQ(paths(), "ab");
 }
 
 TEST_F(BookWindow, LinkListHoldAndSameDomain) {

@@ -276,7 +276,9 @@ class TraceHost : public SourcesHost {
     std::printf("toggles aut_indent=%s re_wrap=%s toRuby=%s\n", Bit(autIndent), Bit(reWrap), Bit(toRuby));
   }
   void BuildFilterActions() override { std::printf("build-filter-actions ActiveFilter=%d\n", f_.ActiveFilter); }
-  void LoadTurnSound() override { std::printf("load-turn-sound %s\n", Escape(f_.Option.SoundPath).c_str()); }
+  void LoadTurnSound(TYomiraOption& record) override {
+    std::printf("load-turn-sound %s\n", Escape(record.SoundPath).c_str());
+  }
   FileListOrder GetFileListOrder() override { return order; }
   void ApplyStyleIndex(int index) override { std::printf("apply-style-index %d\n", index); }
   void ApplyStyleName(const std::string& name) override { std::printf("apply-style-name %s\n", Escape(name).c_str()); }

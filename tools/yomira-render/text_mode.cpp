@@ -38,6 +38,7 @@ class HarnessHost : public NullEngineHost, public FileRenderHost {
   std::string fileName;  // absolute, UTF-8
   int32_t historyRate = -1;
 
+  void hideHint() override {}  // both hosts ask it: there is no hint window
   void setHistoryPosition(int32_t rate) override { historyRate = rate; }
   std::string currentFileName() override { return fileName; }
 };

@@ -53,11 +53,11 @@ void TForm3::ActionBookEditExecute(QObject*) {
 }
 
 void TForm3::ActionBookTextIndexExecute(QObject*) {
-  Action& a = action("ActionBookTextIndex");
-  a.checked = !a.checked;
-  if (a.checked && BookLoaded) {
-    MakeTextIndex(host_.BookMarks());
-    MakeTextIndex(host_.FileList());
+  const bool on = !host_.CheckOptions().list_text;
+  host_.SetCheckOption(&ReaderOptions::list_text, on);
+  if (on && BookLoaded) {
+    MakeTextIndex(kTabBookMark);
+    MakeTextIndex(kTabFileList);
   }
   repaintList();
 }
@@ -73,13 +73,13 @@ void TForm3::ActionBookMarkAddExecute(QObject*) {
     host_.Env().showMessage(this, "ブックマークの保存に失敗しました。");
     return;
   }
-  FileItemList& marks = host_.BookMarks();
+  const size_t count = host_.BookMarks().size();
   const int row = selectedRow();
-  if (row >= 0 && row < static_cast<int>(marks.size())) marks.insert(marks.begin() + row + 1, std::move(mark));
-  else marks.push_back(std::move(mark));
-  if (BookLoaded && checked("ActionBookTextIndex")) {
-    MakeTextIndex(marks);
-    MakeTextIndex(host_.FileList());
+  host_.InsertBookMark(row >= 0 && static_cast<size_t>(row) < count ? static_cast<size_t>(row) + 1 : count,
+                       std::move(mark));
+  if (BookLoaded && host_.CheckOptions().list_text) {
+    MakeTextIndex(kTabBookMark);
+    MakeTextIndex(kTabFileList);
   }
   bookMarksChanged();
 }
@@ -87,18 +87,16 @@ void TForm3::ActionBookMarkAddExecute(QObject*) {
 void TForm3::ActionBookMarkDeleteExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabBookMark) return;
   const int row = selectedRow();
-  FileItemList& marks = host_.BookMarks();
-  if (row < 0 || row >= static_cast<int>(marks.size())) return;
-  marks.erase(marks.begin() + row);
+  if (row < 0 || row >= static_cast<int>(host_.BookMarks().size())) return;
+  host_.DeleteBookMark(static_cast<size_t>(row));
   bookMarksChanged();
 }
 
 void TForm3::ActionBookMarkUpExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabBookMark) return;
   const int row = selectedRow();
-  FileItemList& marks = host_.BookMarks();
-  if (row < 1 || row >= static_cast<int>(marks.size())) return;
-  std::swap(marks[row], marks[row - 1]);
+  if (row < 1 || row >= static_cast<int>(host_.BookMarks().size())) return;
+  host_.SwapBookMarks(static_cast<size_t>(row), static_cast<size_t>(row) - 1);
   selectRow(row - 1);
   repaintList();
   SaveBookMarks();
@@ -107,9 +105,8 @@ void TForm3::ActionBookMarkUpExecute(QObject*) {
 void TForm3::ActionBookMarkDownExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabBookMark) return;
   const int row = selectedRow();
-  FileItemList& marks = host_.BookMarks();
-  if (row < 0 || row + 1 >= static_cast<int>(marks.size())) return;
-  std::swap(marks[row], marks[row + 1]);
+  if (row < 0 || row + 1 >= static_cast<int>(host_.BookMarks().size())) return;
+  host_.SwapBookMarks(static_cast<size_t>(row), static_cast<size_t>(row) + 1);
   selectRow(row + 1);
   repaintList();
   SaveBookMarks();
@@ -129,21 +126,19 @@ void TForm3::ActionBookTabBackExecute(QObject*) {
 
 void TForm3::ActionBookCloseExecute(QObject*) { close(); }
 
-void TForm3::ActionFileListOrderUpExecute(Action& sender) {
+void TForm3::ActionFileListOrderUpExecute(bool ReaderOptions::*direction) {
   if (!isVisible() || tabIndex() != kTabFileList) return;
-  action("ActionFileListOrderUp").checked = false;
-  action("ActionFileListOrderDown").checked = false;
-  sender.checked = true;
+  for (bool ReaderOptions::*f : {&ReaderOptions::OrderUp, &ReaderOptions::OrderDown})
+    host_.SetCheckOption(f, f == direction);
   SortFileList();
   MirrorMenus();
   repaintList();
 }
 
-void TForm3::ActionFileListOrderNameExecute(Action& sender) {
+void TForm3::ActionFileListOrderNameExecute(bool ReaderOptions::*key) {
   if (!isVisible() || tabIndex() != kTabFileList) return;
-  for (const char* n : {"ActionFileListOrderName", "ActionFileListOrderExt", "ActionFileListOrderTime"})
-    action(n).checked = false;
-  sender.checked = true;
+  for (bool ReaderOptions::*f : {&ReaderOptions::OrderName, &ReaderOptions::OrderExt, &ReaderOptions::OrderTime})
+    host_.SetCheckOption(f, f == key);
   SortFileList();
   MirrorMenus();
   repaintList();
@@ -151,16 +146,15 @@ void TForm3::ActionFileListOrderNameExecute(Action& sender) {
 
 void TForm3::ActionLinkListHoldExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabLinkList) return;
-  Action& a = action("ActionLinkListHold");
-  a.checked = !a.checked;
+  const bool hold = !host_.CheckOptions().linkListHold;
+  host_.SetCheckOption(&ReaderOptions::linkListHold, hold);
   // Let go: the current page gives its links again.
-  if (!a.checked) host_.ReopenCurrent(false, host_.ActiveFilter());
+  if (!hold) host_.ReopenCurrent(false, host_.ActiveFilter());
 }
 
 void TForm3::ActionLinkListSameDomainExecute(QObject*) {
   if (!isVisible() || tabIndex() != kTabLinkList) return;
-  Action& a = action("ActionLinkListSameDomain");
-  a.checked = !a.checked;
+  host_.SetCheckOption(&ReaderOptions::SameDomain, !host_.CheckOptions().SameDomain);
   BuildLinkList();
   if (tabIndex() == kTabLinkList) TabControlBookChange();
 }
@@ -187,13 +181,12 @@ void TForm3::BindActions() {
   bind("ActionBookMarkDown", &TForm3::ActionBookMarkDownExecute);
   bind("ActionLinkListHold", &TForm3::ActionLinkListHoldExecute);
   bind("ActionLinkListSameDomain", &TForm3::ActionLinkListSameDomainExecute);
-  for (const char* n : {"ActionFileListOrderUp", "ActionFileListOrderDown"}) {
-    Action* a = &c.at(n);
-    a->handler = [this, a](QObject*) { ActionFileListOrderUpExecute(*a); };
-  }
-  for (const char* n : {"ActionFileListOrderName", "ActionFileListOrderExt", "ActionFileListOrderTime"}) {
-    Action* a = &c.at(n);
-    a->handler = [this, a](QObject*) { ActionFileListOrderNameExecute(*a); };
+  for (const ReaderOptionAction& o : kReaderOptionActions) {
+    if (o.field == &ReaderOptions::OrderUp || o.field == &ReaderOptions::OrderDown)
+      c.at(o.action).handler = [this, f = o.field](QObject*) { ActionFileListOrderUpExecute(f); };
+    else if (o.field == &ReaderOptions::OrderName || o.field == &ReaderOptions::OrderExt ||
+             o.field == &ReaderOptions::OrderTime)
+      c.at(o.action).handler = [this, f = o.field](QObject*) { ActionFileListOrderNameExecute(f); };
   }
 }
 

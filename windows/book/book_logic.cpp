@@ -12,6 +12,15 @@
 
 namespace yomira {
 
+FileListOrder FileListOrderOf(const ReaderOptions& options) {
+  FileListOrder order;
+  order.OrderUp = options.OrderUp;
+  order.OrderName = options.OrderName;
+  order.OrderExt = options.OrderExt;
+  order.OrderTime = options.OrderTime;
+  return order;
+}
+
 FileItemList ScanFolderFiles(const std::string& folder, const TYomiraOption& option, const FileListOrder& order) {
   if (folder.empty() || !IsExistingDirectory(folder)) return {};
   FileItemList list = ListFolderFiles(folder, option);

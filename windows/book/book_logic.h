@@ -11,11 +11,15 @@
 #include "engine/core/option.h"
 #include "sources/file_item.h"
 #include "sources/tool_item.h"
+#include "ui/reader_options.h"
 
 namespace yomira {
 
 // The book window's tabs.
 enum BookTab { kTabBookMark = 0, kTabFileList = 1, kTabLinkList = 2, kBookTabCount = 3 };
+
+// The file list's order the options give.
+FileListOrder FileListOrderOf(const ReaderOptions& options);
 
 // The listed files of folder (entries of kind 0, Rate -1, sorted by order); nothing when
 // the folder is empty or not a directory.

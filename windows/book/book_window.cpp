@@ -140,7 +140,6 @@ TForm3::~TForm3() {
 }
 
 Action& TForm3::action(const char* name) const { return host_.Actions().at(name); }
-bool TForm3::checked(const char* name) const { return action(name).checked; }
 
 void TForm3::buildMenus() {
   auto add = [this](QMenu* menu, const char* name) {
@@ -247,7 +246,7 @@ int TForm3::listCount(int tab) const {
   }
 }
 
-TFileItem* TForm3::entryAt(int tab, int row) const {
+const TFileItem* TForm3::entryAt(int tab, int row) const {
   if (row < 0 || row >= listCount(tab)) return nullptr;
   switch (tab) {
     case kTabBookMark: return host_.BookMarks()[row].get();
@@ -255,7 +254,7 @@ TFileItem* TForm3::entryAt(int tab, int row) const {
     case kTabLinkList: {
       // Positions may outlive the links they named: checked at every use.
       const int at = host_.LinkList()[row];
-      FileItemList& links = host_.PageLinks();
+      const FileItemList& links = host_.PageLinks();
       return at >= 0 && at < static_cast<int>(links.size()) ? links[at].get() : nullptr;
     }
     default: return nullptr;
@@ -266,7 +265,7 @@ BookRowState TForm3::rowState(int row) const {
   BookRowState s;
   s.tab = tabIndex();
   s.entry = entryAt(s.tab, row);
-  s.textIndex = checked("ActionBookTextIndex");
+  s.textIndex = host_.CheckOptions().list_text;
   const FileItemList& recent = host_.RecentFiles();
   s.current = recent.empty() ? nullptr : recent.front().get();
   return s;
@@ -327,45 +326,28 @@ PreviewSource TForm3::previewSource() {
   return s;
 }
 
-void TForm3::MakeTextIndex(FileItemList& list) {
+void TForm3::MakeTextIndex(int tab) {
   // A resolved link rewrites a bookmark's path: that is a change of the bookmarks.
-  std::vector<std::string> before;
-  const bool marks = &list == &host_.BookMarks();
-  if (marks)
-    for (const auto& e : list) before.push_back(e ? e->Path : std::string());
-  yomira::MakeTextIndex(list, previewSource());
-  if (!marks) return;
-  for (size_t i = 0; i < list.size() && i < before.size(); ++i)
-    if (list[i] && list[i]->Path != before[i]) {
-      SaveBookMarks();
-      return;
-    }
+  if (host_.MakeTextIndex(tab, previewSource()) && tab == kTabBookMark) SaveBookMarks();
 }
 
-FileListOrder TForm3::fileListOrder() const {
-  FileListOrder order;
-  order.OrderUp = checked("ActionFileListOrderUp");
-  order.OrderName = checked("ActionFileListOrderName");
-  order.OrderExt = checked("ActionFileListOrderExt");
-  order.OrderTime = checked("ActionFileListOrderTime");
-  return order;
-}
+FileListOrder TForm3::fileListOrder() const { return FileListOrderOf(host_.CheckOptions()); }
 
 void TForm3::ScanFileList(const std::string& folder, bool force, bool indexEvenIfHidden) {
   if (!force && !isVisible()) return;
-  host_.FileList() = ScanFolderFiles(folder, host_.Option(), fileListOrder());
-  if ((isVisible() || indexEvenIfHidden) && checked("ActionBookTextIndex")) MakeTextIndex(host_.FileList());
+  host_.SetFileList(ScanFolderFiles(folder, host_.Option(), fileListOrder()));
+  if ((isVisible() || indexEvenIfHidden) && host_.CheckOptions().list_text) MakeTextIndex(kTabFileList);
 }
 
 void TForm3::SortFileList() {
-  if (!host_.FileList().empty()) SortFileItems(host_.FileList(), fileListOrder());
+  if (!host_.FileList().empty()) host_.SortFileList(fileListOrder());
 }
 
 void TForm3::BuildLinkList() { RebuildLinkList(host_); }
 
 void RebuildLinkList(BookHost& host) {
-  host.LinkList() = yomira::BuildLinkList(host.PageLinks(), host.Actions().at("ActionLinkListSameDomain").checked,
-                                          [&host](const std::string& url) { return host.HostOfUrl(url); });
+  host.SetLinkList(yomira::BuildLinkList(host.PageLinks(), host.CheckOptions().SameDomain,
+                                         [&host](const std::string& url) { return host.HostOfUrl(url); }));
 }
 
 int TForm3::FindNeighbourFile(const std::string& path, int direction) {
@@ -392,12 +374,12 @@ void TForm3::OpenSelectedItem() {
   // A copy: opening reorders and frees the lists' entries.
   const TFileItem copy = *entry;
   if (copy.Kind == fkLocalFile) {
-    host_.PendingRate() = copy.Rate;
+    host_.SetPendingRate(copy.Rate);
     host_.OpenFileItem(copy, false, -1, 0, tab == kTabBookMark, true);
   } else if (copy.Kind == fkWeb) {
     host_.OpenUrl(copy.GetLocation(), copy.Rate);
   }
-  if (checked("ActionOptionBookAutoClose")) close();
+  if (host_.CheckOptions().aut_close) close();
 }
 
 // ---------------------------------------------------------------- bookmark file
@@ -408,7 +390,10 @@ std::string TForm3::BookMarkPath() const {
 }
 
 void TForm3::LoadBookMarks() {
-  if (yomira::LoadBookMarks(BookMarkPath(), host_.BookMarks()) == BookMarkLoad::Failed) {
+  FileItemList marks;
+  const BookMarkLoad load = yomira::LoadBookMarks(BookMarkPath(), marks);
+  if (load != BookMarkLoad::Missing) host_.SetBookMarks(std::move(marks));
+  if (load == BookMarkLoad::Failed) {
     BookFileUnreadable = true;
     host_.Env().showMessage(this, kReadFailed);
   }
@@ -442,10 +427,10 @@ void TForm3::bookMarksChanged() {
 
 void TForm3::ShowBook() {
   if (!BookLoaded) {
-    host_.SetStayOnTop(this, checked("ActionOptionBookStayOnTop"));
+    host_.SetStayOnTop(this, host_.CheckOptions().topmost);
     LoadBookMarks();
     BuildLinkList();
-    if (checked("ActionBookTextIndex")) MakeTextIndex(host_.BookMarks());
+    if (host_.CheckOptions().list_text) MakeTextIndex(kTabBookMark);
     BookLoaded = true;
   }
   if (!isVisible()) {
@@ -477,7 +462,7 @@ void TForm3::closeEvent(QCloseEvent* e) {
   // program chose is not remembered as the user's: only the size is.
   if (placed_) {
     if (pos() != programPos_) userPlaced_ = true;
-    host_.BookRect() = QRect(userPlaced_ ? pos() : host_.BookRect().topLeft(), size());
+    host_.SetBookRect(QRect(userPlaced_ ? pos() : host_.BookRect().topLeft(), size()));
   }
   QWidget::closeEvent(e);
 }

@@ -57,7 +57,8 @@ class TForm3 : public QWidget {
   void ScanFileList(const std::string& folder, bool force, bool indexEvenIfHidden);
   void SortFileList();
   void BuildLinkList();
-  void MakeTextIndex(FileItemList& list);
+  // The previews of the bookmarks (kTabBookMark) or the file list as their titles.
+  void MakeTextIndex(int tab);
   int FindNeighbourFile(const std::string& path, int direction);
   void OpenSelectedItem();
   void TabControlBookChange();
@@ -73,7 +74,7 @@ class TForm3 : public QWidget {
   int selectedRow() const;
   void selectRow(int row);
   // The entry of a row of a tab's list; null outside it.
-  TFileItem* entryAt(int tab, int row) const;
+  const TFileItem* entryAt(int tab, int row) const;
   int listCount(int tab) const;
   BookRowState rowState(int row) const;
   // Menus: the entries' enabled flags by the selection and the document.
@@ -101,8 +102,9 @@ class TForm3 : public QWidget {
   void ActionBookTabBackExecute(QObject* sender);
   void ActionBookCloseExecute(QObject* sender);
   // The shared handlers of the two directions and of the three keys; sender: the action.
-  void ActionFileListOrderUpExecute(Action& sender);
-  void ActionFileListOrderNameExecute(Action& sender);
+  // The direction (OrderUp or OrderDown) and the key (OrderName, OrderExt or OrderTime) chosen.
+  void ActionFileListOrderUpExecute(bool ReaderOptions::*direction);
+  void ActionFileListOrderNameExecute(bool ReaderOptions::*key);
   void ActionLinkListHoldExecute(QObject* sender);
   void ActionLinkListSameDomainExecute(QObject* sender);
   // Sets the handlers of the book list's actions to this window; UnbindActions clears them.
@@ -124,7 +126,6 @@ class TForm3 : public QWidget {
   void PlaceOnShow();
   void buildMenus();
   Action& action(const char* name) const;
-  bool checked(const char* name) const;
   PreviewSource previewSource();
   FileListOrder fileListOrder() const;
   void bookMarksChanged();
