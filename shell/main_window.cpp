@@ -585,18 +585,22 @@ bool TForm1::ReopenCurrentKeepingPlace(bool force, int filter) {
 }
 
 void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
-  const std::optional<SourcePlace> place = session_.PlaceToKeep();
+  RelayoutAtPlace(session_.PlaceToKeep(), geometry, rebuild);
+}
+
+void TForm1::RelayoutAtPlace(std::optional<SourcePlace> place, bool geometry, bool rebuild) {
   if (place) {
     session_.SetPendingPlace(place);
     session_.SetPendingRate(-1);
   }
   struct Scope {
     TForm1& f;
+    bool keeping;
     ~Scope() {
-      f.keepingPlace_ = false;
+      f.keepingPlace_ = keeping;
       f.session_.SetPendingPlace(std::nullopt);
     }
-  } scope{*this};
+  } scope{*this, keepingPlace_};
   keepingPlace_ = true;
   Relayout(geometry, rebuild);
   if (place && IsLaidOut()) session_.KeepPlace(*place);

@@ -272,6 +272,9 @@ class TForm1 : public QWidget,
   // no text, or none is laid out: whatever the caller left as the pending rate, else the
   // view number).
   void RelayoutKeepingPlace(bool geometry, bool rebuild);
+  // The relayout that shows place (nothing: the caller's pending rate or the view number)
+  // and keeps it for the next one.
+  void RelayoutAtPlace(std::optional<SourcePlace> place, bool geometry, bool rebuild);
   // The settings dialog's reload: the document read again keeps the place when unchanged.
   bool ReopenCurrentKeepingPlace(bool force, int filter);
   void ClearDisplayLines() override;

@@ -14,6 +14,7 @@
 #include "platform/shell_env.h"
 #include "ui/guard.h"
 #include "shell/main_window.h"
+#include "sources/flag_guard.h"
 #include "sources/history.h"
 #include "windows/controls/hint_window.h"
 
@@ -174,25 +175,10 @@ void TForm1::FitPageToWindow(std::optional<SourcePlace> place) {
   const int mode = session_.option().Resize == 2 ? 2 : 1;
   const bool grid = FitOptionToClient(mode, fitSize_);
   if (!place) place = session_.PlaceToKeep();
-  if (place) {
-    session_.SetPendingPlace(place);
-    session_.SetPendingRate(-1);
-  } else if (grid) {
-    session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
-  }
-  struct Scope {
-    TForm1& f;
-    bool keeping;
-    ~Scope() {
-      f.fittingToWindow_ = false;
-      f.keepingPlace_ = keeping;
-      f.session_.SetPendingPlace(std::nullopt);
-    }
-  } scope{*this, keepingPlace_};
-  fittingToWindow_ = true;
-  keepingPlace_ = true;
-  Relayout(true, grid);
-  if (place && IsLaidOut()) session_.KeepPlace(*place);
+  // Where the view holds no text, the saved reading position.
+  if (!place && grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
+  FlagGuard fitting(fittingToWindow_);
+  RelayoutAtPlace(place, true, grid);
 }
 
 }  // namespace yomira
