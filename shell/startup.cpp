@@ -3,9 +3,9 @@
 #include "platform/single_instance.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
+#include "sources/arguments.h"
 #include "windows/book/bookmark_file.h"
 #include "windows/settings/settings_values.h"
-#include "sources/arguments.h"
 
 namespace yomira {
 
