@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace yomira {
 namespace {
@@ -117,8 +118,11 @@ class BodyDecoder {
     return Inflate(data, size, out, limit);
   }
 
-  // Whether the body ended where a stream ends (always for an unencoded body).
-  bool Complete() const { return kind_ == kIdentity || ended_; }
+  // Whether the body ended where a stream ends (always for an unencoded body). A lone 0x1F
+  // after a gzip member is the start of a member cut short.
+  bool Complete() const {
+    return kind_ == kIdentity || trailing_ || (ended_ && (head_.empty() || head_[0] != '\x1f'));
+  }
 
  private:
   bool Start(char first, char second) {
@@ -135,16 +139,43 @@ class BodyDecoder {
   }
 
   Fed Inflate(const char* data, size_t size, std::string& out, uint64_t limit) {
+    while (size > 0 && !trailing_) {
+      if (!ended_) {
+        size_t used = 0;
+        if (const Fed fed = Run(data, size, out, limit, used); fed != kFed) return fed;
+        if (used == 0) return kBroken;  // no way on through the rest
+        data += used;
+        size -= used;
+        continue;
+      }
+      // A gzip body may hold several members, read one after another; its first two bytes
+      // tell a member. Whatever else follows the last stream is passed over, as gzip(1) and
+      // browsers pass it over: the page before it is whole.
+      const size_t take = std::min(size, 2 - head_.size());
+      head_.append(data, take);
+      data += take;
+      size -= take;
+      if (kind_ == kGzip && head_ == std::string_view("\x1f", 1)) continue;
+      if (kind_ != kGzip || head_ != std::string_view("\x1f\x8b", 2)) {
+        trailing_ = true;
+        break;
+      }
+      if (inflateReset(&z_) != Z_OK) return kBroken;
+      ended_ = false;
+      const std::string magic = std::move(head_);
+      head_.clear();
+      size_t used = 0;
+      if (const Fed fed = Run(magic.data(), magic.size(), out, limit, used); fed != kFed) return fed;
+    }
+    return kFed;
+  }
+
+  // Inflates data until it is used up or the stream ends; used says how much was read.
+  Fed Run(const char* data, size_t size, std::string& out, uint64_t limit, size_t& used) {
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z_.avail_in = static_cast<uInt>(size);
     char piece[64 * 1024];
-    while (z_.avail_in > 0) {
-      if (ended_) {
-        // A gzip body may hold several members, read one after another; anything else after
-        // a stream's end is no part of a page.
-        if (kind_ != kGzip || inflateReset(&z_) != Z_OK) return kBroken;
-        ended_ = false;
-      }
+    while (z_.avail_in > 0 && !ended_) {
       z_.next_out = reinterpret_cast<Bytef*>(piece);
       z_.avail_out = sizeof piece;
       const int rc = inflate(&z_, Z_NO_FLUSH);
@@ -155,14 +186,16 @@ class BodyDecoder {
       if (rc == Z_STREAM_END) ended_ = true;
       else if (rc == Z_BUF_ERROR && made == 0) break;
     }
+    used = size - z_.avail_in;
     return kFed;
   }
 
   Kind kind_;
   z_stream z_{};
-  std::string head_;  // the first byte, while it waits for the second
+  std::string head_;  // a stream's first bytes, while they wait for the second
   bool started_ = false;
-  bool ended_ = false;  // at the end of a stream (of a gzip member), nothing of another begun
+  bool ended_ = false;     // at the end of a stream (of a gzip member), nothing of another begun
+  bool trailing_ = false;  // what follows the last stream, passed over
 };
 
 // What ended one request.

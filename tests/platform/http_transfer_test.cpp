@@ -246,7 +246,7 @@ TEST(HttpGet, ABrokenOrCutCompressedBodyIsNoPage) {
     r.headers.emplace_back("Content-Encoding", "gzip");
     return r;
   }());
-  // Bytes after a member that begin no other member are no part of the page.
+  // Bytes after a member that begin no other member are passed over, as gzip(1) does.
   server.Route("/trailing", [&] {
     HttpRoute r = HttpRoute::Text(wire + "trailing", "text/html");
     r.headers.emplace_back("Content-Encoding", "gzip");
@@ -259,7 +259,9 @@ TEST(HttpGet, ABrokenOrCutCompressedBodyIsNoPage) {
   }());
   EXPECT_EQ(Get(server.Url("/cut")).status, HttpStatus::Transfer);
   EXPECT_EQ(Get(server.Url("/garbage")).status, HttpStatus::Transfer);
-  EXPECT_EQ(Get(server.Url("/trailing")).status, HttpStatus::Transfer);
+  const HttpResponse trailing = Get(server.Url("/trailing"));
+  EXPECT_EQ(trailing.status, HttpStatus::Ok) << trailing.detail;
+  EXPECT_EQ(trailing.body, page);
   const HttpResponse whole = Get(server.Url("/whole"));
   EXPECT_EQ(whole.status, HttpStatus::Ok) << whole.detail;
   EXPECT_EQ(whole.body, page);
