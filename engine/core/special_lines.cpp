@@ -198,32 +198,32 @@ std::vector<LinePiece> FindFigureNotes(std::string_view line, const TYomiraOptio
   if (content.size() <= 13 || !content.starts_with(kNoteOpen) || !EndsWithChars(content, kFigureEnd)) return notes;
   const int length = static_cast<int>(line.size());
   const int noteOpen = static_cast<int>(kNoteOpen.size());
-  // One walk: the last two "［＃" since the previous note, whether a "］" closed the last one,
-  // and the last "（".
-  int open = 0, outer = 0, paren = 0;
-  bool closedInside = false;
+  // One walk that follows the notes' nesting: depth counts the notes open, open is where the
+  // outermost one starts and paren its last "（" of its own (not of a note inside it).
+  int depth = 0, open = 0, paren = 0;
   for (int pos = start; pos <= length;) {
     const std::string_view rest = line.substr(static_cast<size_t>(pos - 1));
-    if (rest.starts_with(kFigureEnd)) {
-      const int after = pos + static_cast<int>(kFigureEnd.size());
-      // A note closed inside this one (［＃「※［＃…］」の図（…）入る］) opens at the one before;
-      // with none before, no note is open here.
-      const int at = closedInside ? outer : open;
-      if (at && paren >= at + noteOpen) notes.push_back({.column = at, .length = after - at, .figure = true});
-      open = outer = 0;
-      closedInside = false;
-      pos = after;
-      continue;
-    }
     if (rest.starts_with(kNoteOpen)) {
-      outer = open;
-      open = pos;
-      closedInside = false;
+      if (depth++ == 0) {
+        open = pos;
+        paren = 0;
+      }
       pos += noteOpen;
       continue;
     }
-    if (open && rest.starts_with(kNoteClose)) closedInside = true;
-    if (rest.starts_with(kParenOpen)) paren = pos;
+    if (depth > 0 && rest.starts_with(kFigureEnd)) {
+      const int after = pos + static_cast<int>(kFigureEnd.size());
+      // Inside a caption, a figure-like note only closes itself.
+      if (--depth == 0 && paren) notes.push_back({.column = open, .length = after - open, .figure = true});
+      pos = after;
+      continue;
+    }
+    if (depth > 0 && rest.starts_with(kNoteClose)) {
+      --depth;
+      pos += static_cast<int>(kNoteClose.size());
+      continue;
+    }
+    if (depth == 1 && rest.starts_with(kParenOpen)) paren = pos;
     pos = NextChar(line, pos);
   }
   if (notes.empty() || notes.back().column + notes.back().length != length + 1) notes.clear();

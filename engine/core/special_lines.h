@@ -46,9 +46,10 @@ struct Illustration {
 std::optional<Illustration> ParseIllustration(std::string_view line, const TYomiraOption& option);
 
 // Where the figure notes of a line lie: a line that begins with a note (after one optional
-// "　") and ends with a figure note ［＃…（file）入る］. Each note runs from its "［＃" (one
-// nested note inside it is allowed) to "）入る］"; a "）入る］" without its "［＃" and "（" stays
-// text. Empty for any other line, and when the last note does not end the line.
+// "　") and ends with a figure note ［＃…（file）入る］. Notes nest to any depth; a figure note
+// is an outermost note that ends in "）入る］" with a "（" of its own, whatever notes its
+// caption holds. A "）入る］" outside every note stays text; inside a caption's note it only
+// closes that note. Empty for any other line, and when the last note does not end the line.
 std::vector<LinePiece> FindFigureNotes(std::string_view line, const TYomiraOption& option);
 
 // The value of attribute name in a tag text (the tag without "<" and ">", plus one

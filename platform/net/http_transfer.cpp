@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace yomira {
 namespace {
@@ -55,8 +56,10 @@ bool Is2xx(long code) { return code >= 200 && code <= 299; }
 bool IsRedirect(long code) { return code == 300 || code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 // The encodings a body is decoded from here, as it arrives: Qt would decode them too, but
-// only after buffering, so a small bomb would be refused late or not at all. Anything else
-// (br, zstd, ...) is refused; a server that sends it unasked gets no reading.
+// only after buffering, so a small bomb would be refused late or not at all. The other
+// compressions (br, zstd, compress) are refused; a server that sends them unasked gets no
+// reading. Any other token compresses nothing ("identity", and what misconfigured servers
+// send: "none", "utf-8", ...), so the body is read as it is.
 constexpr const char* kAcceptEncoding = "gzip, deflate";
 
 // A gzip or deflate body decoded piece by piece; the caller checks each piece's size.
@@ -70,13 +73,25 @@ class BodyDecoder {
   BodyDecoder(const BodyDecoder&) = delete;
   BodyDecoder& operator=(const BodyDecoder&) = delete;
 
-  // The Content-Encoding as sent; nullopt for one not decoded here.
+  // The Content-Encoding as sent (a list of tokens); nullopt for one not decoded here.
   static std::optional<Kind> KindOf(const QByteArray& encoding) {
-    const QByteArray e = encoding.trimmed().toLower();
-    if (e.isEmpty() || e == "identity") return kIdentity;
-    if (e == "gzip" || e == "x-gzip") return kGzip;
-    if (e == "deflate") return kDeflate;
-    return std::nullopt;
+    Kind kind = kIdentity;
+    int compressions = 0;
+    for (const QByteArray& token : encoding.split(',')) {
+      const QByteArray e = token.trimmed().toLower();
+      if (e == "gzip" || e == "x-gzip") {
+        kind = kGzip;
+        ++compressions;
+      } else if (e == "deflate") {
+        kind = kDeflate;
+        ++compressions;
+      } else if (e == "br" || e == "zstd" || e == "compress" || e == "x-compress") {
+        return std::nullopt;
+      }
+    }
+    // Compressions stacked on one another are not undone here.
+    if (compressions > 1) return std::nullopt;
+    return kind;
   }
 
   enum Fed { kFed, kTooLarge, kBroken };
@@ -88,8 +103,75 @@ class BodyDecoder {
       out.append(data, size);
       return kFed;
     }
-    if (ended_) return kFed;  // bytes after the stream's end are not part of the body
-    if (!started_ && !Start(data, size)) return kBroken;
+    if (!started_) {
+      // The stream's kind is told by its first two bytes, which may come in two pieces.
+      if (!head_.empty() || size < 2) {
+        head_.append(data, size);
+        if (head_.size() < 2) return kFed;
+        const std::string head = std::move(head_);
+        head_.clear();
+        if (!Start(head[0], head[1])) return kBroken;
+        return Inflate(head.data(), head.size(), out, limit);
+      }
+      if (!Start(data[0], data[1])) return kBroken;
+    }
+    return Inflate(data, size, out, limit);
+  }
+
+  // Whether the body ended where a stream ends (always for an unencoded body). A lone 0x1F
+  // after a gzip member is the start of a member cut short.
+  bool Complete() const {
+    return kind_ == kIdentity || trailing_ || (ended_ && (head_.empty() || head_[0] != '\x1f'));
+  }
+
+ private:
+  bool Start(char first, char second) {
+    int windowBits = 15 + 16;  // gzip
+    if (kind_ == kDeflate) {
+      // "deflate" is meant as zlib's stream; some servers send the bare one.
+      const auto b0 = static_cast<unsigned char>(first);
+      const auto b1 = static_cast<unsigned char>(second);
+      windowBits = (b0 & 0x0F) == 8 && ((b0 << 8) | b1) % 31 == 0 ? 15 : -15;
+    }
+    if (inflateInit2(&z_, windowBits) != Z_OK) return false;
+    started_ = true;
+    return true;
+  }
+
+  Fed Inflate(const char* data, size_t size, std::string& out, uint64_t limit) {
+    while (size > 0 && !trailing_) {
+      if (!ended_) {
+        size_t used = 0;
+        if (const Fed fed = Run(data, size, out, limit, used); fed != kFed) return fed;
+        if (used == 0) return kBroken;  // no way on through the rest
+        data += used;
+        size -= used;
+        continue;
+      }
+      // A gzip body may hold several members, read one after another; its first two bytes
+      // tell a member. Whatever else follows the last stream is passed over, as gzip(1) and
+      // browsers pass it over: the page before it is whole.
+      const size_t take = std::min(size, 2 - head_.size());
+      head_.append(data, take);
+      data += take;
+      size -= take;
+      if (kind_ == kGzip && head_ == std::string_view("\x1f", 1)) continue;
+      if (kind_ != kGzip || head_ != std::string_view("\x1f\x8b", 2)) {
+        trailing_ = true;
+        break;
+      }
+      if (inflateReset(&z_) != Z_OK) return kBroken;
+      ended_ = false;
+      const std::string magic = std::move(head_);
+      head_.clear();
+      size_t used = 0;
+      if (const Fed fed = Run(magic.data(), magic.size(), out, limit, used); fed != kFed) return fed;
+    }
+    return kFed;
+  }
+
+  // Inflates data until it is used up or the stream ends; used says how much was read.
+  Fed Run(const char* data, size_t size, std::string& out, uint64_t limit, size_t& used) {
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z_.avail_in = static_cast<uInt>(size);
     char piece[64 * 1024];
@@ -102,33 +184,18 @@ class BodyDecoder {
       if (out.size() + made > limit) return kTooLarge;
       out.append(piece, made);
       if (rc == Z_STREAM_END) ended_ = true;
-      if (rc == Z_BUF_ERROR && made == 0) break;
+      else if (rc == Z_BUF_ERROR && made == 0) break;
     }
+    used = size - z_.avail_in;
     return kFed;
-  }
-
-  // Whether the body ended where its stream ends (always for an unencoded body).
-  bool Complete() const { return kind_ == kIdentity || ended_; }
-
- private:
-  bool Start(const char* data, size_t size) {
-    if (size == 0) return true;
-    int windowBits = 15 + 16;  // gzip
-    if (kind_ == kDeflate) {
-      // "deflate" is meant as zlib's stream; some servers send the bare one.
-      const auto b0 = static_cast<unsigned char>(data[0]);
-      const bool zlib = (b0 & 0x0F) == 8 && size >= 2 && ((b0 << 8) | static_cast<unsigned char>(data[1])) % 31 == 0;
-      windowBits = zlib ? 15 : -15;
-    }
-    if (inflateInit2(&z_, windowBits) != Z_OK) return false;
-    started_ = true;
-    return true;
   }
 
   Kind kind_;
   z_stream z_{};
+  std::string head_;  // a stream's first bytes, while they wait for the second
   bool started_ = false;
-  bool ended_ = false;
+  bool ended_ = false;     // at the end of a stream (of a gzip member), nothing of another begun
+  bool trailing_ = false;  // what follows the last stream, passed over
 };
 
 // What ended one request.
@@ -224,7 +291,7 @@ Hop RunHop(QNetworkAccessManager& nam, const QUrl& url, const std::string& agent
       bool known = false;
       const qlonglong length = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
       // A stated length counts only for a body that is not decompressed on its way to us.
-      if (known && length > 0 && r->rawHeader("Content-Encoding").isEmpty() &&
+      if (known && length > 0 && *kind == BodyDecoder::kIdentity &&
           static_cast<uint64_t>(length) > limits.maxBytes) {
         hop.end = HopEnd::TooLarge;
         stop = true;

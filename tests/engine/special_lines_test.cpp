@@ -144,6 +144,31 @@ INSTANTIATE_TEST_SUITE_P(
         FigureLineCase{"SizeFormAlone", u8"［＃挿絵（fig.png、横200×縦150）入る］", "I:fig.png"},
         FigureLineCase{"NestedNoteInTheCaption", u8"［＃「※［＃米印］」の図（a.png）入る］", "I:a.png"},
         FigureLineCase{"NestedNoteAfterText", u8"［＃地付き］字［＃「※［＃米印］」の図（a.png）入る］", "字|I:a.png"},
+        // A caption holds any number of notes, nested to any depth. The first row is a line of
+        // the library (its file name shortened).
+        FigureLineCase{"CaptionWithTwoItalicNotes",
+                       u8"［＃「キツネノヘダマ…Kobayashi［＃「Kobayashi」は斜体］（＝Calvatia nipponica［＃「Calvatia "
+                       u8"nipponica」は斜体］…）」のキャプション付きの図（fig1.png、横533×縦400）入る］",
+                       "I:fig1.png"},
+        FigureLineCase{"TwoNotesInACaptionAfterText",
+                       u8"［＃地付き］字［＃「a［＃「a」は斜体］b［＃「b」は斜体］」の図（a.png）入る］", "字|I:a.png"},
+        FigureLineCase{"ThreeNotesInACaption",
+                       u8"［＃「a［＃「a」は斜体］b［＃「b」は太字］c［＃「c」は斜体］」の図（a.png）入る］", "I:a.png"},
+        FigureLineCase{"TwoGaijiInACaption",
+                       u8"［＃地付き］字［＃「※［＃「口＋亞」、第3水準1-15-8］と※［＃「木＋世」、第4水準2-14-"
+                       u8"70］」の図（a.png）入る］",
+                       "字|I:a.png"},
+        FigureLineCase{"NotesNestedThreeDeep", u8"［＃「a［＃「b［＃「c」は斜体］」は太字］」の図（a.png）入る］",
+                       "I:a.png"},
+        FigureLineCase{"TwoCaptionedFiguresAndTextBetween",
+                       u8"［＃「a［＃「a」は斜体］b［＃「b」は斜体］」の図（a.png）入る］本文［＃「c［＃「c」は斜体］d［＃「d」"
+                       u8"は斜体］」の図（b.png）入る］",
+                       "I:a.png|本文|I:b.png"},
+        // A figure-like text in a note of the caption is part of the caption.
+        FigureLineCase{"FigureLikeTextInACaptionNote",
+                       u8"［＃地付き］字［＃「説明［＃「（x.png）」は斜体］」の図（y.png）入る］", "字|I:y.png"},
+        FigureLineCase{"FigureLikeNoteInACaption",
+                       u8"［＃地付き］字［＃「説明［＃挿絵（x.png）入る］」の図（y.png）入る］", "字|I:y.png"},
         // A "）入る］" without its "（" is text.
         FigureLineCase{"FigureEndWithoutParenIsText", u8"［＃地付き］本文）入る］［＃挿絵（a.png）入る］",
                        "本文）入る］|I:a.png"},
@@ -168,6 +193,11 @@ TEST(SpecialLines, RandomFigureLinesLoseNoTextAndDrawEveryFigure) {
   std::mt19937 rng(43);
   static const char8_t* kTexts[] = {u8"江戸",   u8"京山人百樹并書", u8"｜本《ほん》", u8"猫［＃「猫」に傍点］",
                                     u8"（注）", u8"［＃注記］",     u8"a　"};
+  // Figure notes up to "（", bare or with captions that hold notes.
+  static const char8_t* kFigureOpenings[] = {
+      u8"［＃挿絵（", u8"［＃「猫［＃「猫」は斜体］」の図（",
+      u8"［＃「※［＃米印］と※［＃「口＋亞」、第3水準1-15-8］」の図（",
+      u8"［＃「a［＃「b［＃挿絵（x.png）入る］」は太字］（注［＃「注」は斜体］）」のキャプション付きの図（"};
   const TYomiraOption o = SpecialOptions();
   for (int round = 0; round < 300; ++round) {
     // Runs of text between the figure notes; each converts as a line of its own would.
@@ -181,7 +211,9 @@ TEST(SpecialLines, RandomFigureLinesLoseNoTextAndDrawEveryFigure) {
         runs.back() += text;
       } else {
         const std::string file = "f" + std::to_string(k) + ".png";
-        line += sj(u8"［＃挿絵（") + file + sj(u8"）入る］");
+        const char8_t* opening =
+            kFigureOpenings[std::uniform_int_distribution<size_t>(0, std::size(kFigureOpenings) - 1)(rng)];
+        line += sj(opening) + file + sj(u8"）入る］");
         figures += (figures.empty() ? "" : "|") + file;
         runs.emplace_back();
       }

@@ -9,8 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -152,23 +150,8 @@ TEST(HttpGet, FollowsRedirectsOnlyToHttpAndOnlyTen) {
   for (const auto& r : server.Requests()) EXPECT_NE(r.target, "/x") << r.line;
 }
 
-// zlib's stream (windowBits 15) or gzip's (31) of data.
-std::string Compress(const std::string& data, int windowBits) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out(deflateBound(&z, data.size()) + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 HttpRoute Encoded(const std::string& body, const char* encoding, int windowBits) {
-  HttpRoute r = HttpRoute::Text(Compress(body, windowBits));
+  HttpRoute r = HttpRoute::Text(test::CompressBody(body, windowBits));
   r.headers.emplace_back("Content-Encoding", encoding);
   return r;
 }
@@ -183,7 +166,7 @@ TEST(HttpGet, ACompressedBodyIsDecodedAndCappedAsDecoded) {
   server.Route("/gzip", Encoded(page, "gzip", 31));
   server.Route("/deflate", Encoded(page, "deflate", 15));
   server.Route("/bomb", Encoded(bomb, "gzip", 31));
-  ASSERT_LT(Compress(bomb, 31).size(), 64u * 1024);
+  ASSERT_LT(test::CompressBody(bomb, 31).size(), 64u * 1024);
   for (const char* path : {"/gzip", "/deflate"}) {
     SCOPED_TRACE(path);
     const HttpResponse r = Get(server.Url(path), page.size());
@@ -226,9 +209,9 @@ TEST(HttpGet, CompressedBombsAreRefusedAsSoonAsTheyPassTheCap) {
     std::string wire;
     HttpStatus status;
   } bombs[] = {
-      {"gzip", Compress(zeros, 31), HttpStatus::TooLarge},
-      {"deflate", Compress(zeros, 15), HttpStatus::TooLarge},
-      {"deflate", Compress(zeros, -15), HttpStatus::TooLarge},  // the bare stream some servers send
+      {"gzip", test::CompressBody(zeros, 31), HttpStatus::TooLarge},
+      {"deflate", test::CompressBody(zeros, 15), HttpStatus::TooLarge},
+      {"deflate", test::CompressBody(zeros, -15), HttpStatus::TooLarge},  // the bare stream some servers send
       // Encodings this reader does not decode are refused before any of the body is read.
       {"br", std::string(4096, '\x1b'), HttpStatus::Transfer},
       {"zstd", "\x28\xb5\x2f\xfd" + std::string(4096, '\0'), HttpStatus::Transfer},
@@ -252,7 +235,7 @@ TEST(HttpGet, CompressedBombsAreRefusedAsSoonAsTheyPassTheCap) {
 TEST(HttpGet, ABrokenOrCutCompressedBodyIsNoPage) {
   HttpTestServer server;
   const std::string page = "<p>a page that is sent compressed</p>";
-  const std::string wire = Compress(page, 31);
+  const std::string wire = test::CompressBody(page, 31);
   server.Route("/cut", [&] {
     HttpRoute r = HttpRoute::Text(wire.substr(0, wire.size() - 8), "text/html");
     r.headers.emplace_back("Content-Encoding", "gzip");
@@ -263,13 +246,22 @@ TEST(HttpGet, ABrokenOrCutCompressedBodyIsNoPage) {
     r.headers.emplace_back("Content-Encoding", "gzip");
     return r;
   }());
-  server.Route("/whole", [&] {
+  // Bytes after a member that begin no other member are passed over, as gzip(1) does.
+  server.Route("/trailing", [&] {
     HttpRoute r = HttpRoute::Text(wire + "trailing", "text/html");
+    r.headers.emplace_back("Content-Encoding", "gzip");
+    return r;
+  }());
+  server.Route("/whole", [&] {
+    HttpRoute r = HttpRoute::Text(wire, "text/html");
     r.headers.emplace_back("Content-Encoding", "GZIP");
     return r;
   }());
   EXPECT_EQ(Get(server.Url("/cut")).status, HttpStatus::Transfer);
   EXPECT_EQ(Get(server.Url("/garbage")).status, HttpStatus::Transfer);
+  const HttpResponse trailing = Get(server.Url("/trailing"));
+  EXPECT_EQ(trailing.status, HttpStatus::Ok) << trailing.detail;
+  EXPECT_EQ(trailing.body, page);
   const HttpResponse whole = Get(server.Url("/whole"));
   EXPECT_EQ(whole.status, HttpStatus::Ok) << whole.detail;
   EXPECT_EQ(whole.body, page);

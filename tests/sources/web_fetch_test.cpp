@@ -2,8 +2,6 @@
 // download, the cache files, the captions, the open and the guard against nested opens.
 #include "sources/web_fetch.h"
 
-#include <zlib.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -251,21 +249,78 @@ TEST_F(WebFetchTest, AnErrorPageIsNotOpened) {
   ExpectCachesUnchanged();
 }
 
+// Bodies as servers send them: gzip in several members, a stream whose first byte comes
+// alone, encodings that compress nothing; and bodies cut or broken in any member, which are
+// no page at all, never the part of it that decoded.
+TEST_F(WebFetchTest, EveryMemberOfABodyIsReadAndACutOrBrokenOneFails) {
+  std::string page;
+  for (int k = 0; page.size() < 300000; ++k) page += "line " + std::to_string(k) + " of a page sent compressed\n";
+  const size_t half = page.size() / 2;
+  const std::string first = test::CompressBody(page.substr(0, half), 31), second = test::CompressBody(page.substr(half), 31);
+  // 40 members of 1 MiB each: the cap counts what all of them decode to.
+  std::string manyMembers;
+  for (int k = 0; k < 40; ++k) manyMembers += test::CompressBody(std::string(1u << 20, 'z'), 31);
+  std::string badCheck = second;
+  badCheck[badCheck.size() - 6] ^= 0x55;  // the second member's CRC
+  const struct {
+    const char* path;
+    std::string wire;
+    const char* encoding;
+    long pauseAfter;  // the body's first piece, when it comes alone
+    const char* reason;
+  } cases[] = {
+      {"/two-members.txt", first + second, "gzip", -1, "ok"},
+      {"/second-member-late.txt", first + second, "x-gzip", static_cast<long>(first.size()) + 1, "ok"},
+      {"/zlib-one-byte-first.txt", test::CompressBody(page, 15), "deflate", 1, "ok"},
+      {"/raw-one-byte-first.txt", test::CompressBody(page, -15), "deflate", 1, "ok"},
+      {"/none.txt", page, "none", -1, "ok"},
+      {"/utf-8.txt", page, "utf-8", 10, "ok"},
+      {"/identity-list.txt", first + second, "identity, gzip", -1, "ok"},
+      {"/cut-second-member.txt", first + second.substr(0, second.size() - 8), "gzip", -1, "transfer"},
+      {"/cut-in-second-header.txt", first + second.substr(0, 5), "gzip", -1, "transfer"},
+      {"/broken-second-member.txt", first + badCheck, "gzip", -1, "transfer"},
+      // What begins no member after the last one is passed over, as gzip(1) passes it over.
+      {"/garbage-after-a-member.txt", first + second + "<p>trailer", "gzip", -1, "ok"},
+      {"/zeros-after-a-member.txt", first + second + std::string(8, '\0'), "gzip", -1, "ok"},
+      {"/after-zlib-end.txt", test::CompressBody(page, 15) + "x", "deflate", -1, "ok"},
+      {"/byte-after-a-member.txt", first + second + "\x1f", "gzip", -1, "transfer"},
+      {"/magic-alone-after-a-member.txt", first + "\x1f\x8b", "gzip", -1, "transfer"},
+      {"/one-byte-only.txt", test::CompressBody(page, 15).substr(0, 1), "deflate", -1, "transfer"},
+      {"/bomb-in-members.txt", manyMembers, "gzip", -1, "too-large"},
+      {"/two-compressions.txt", first + second, "gzip, gzip", -1, "transfer"},
+      {"/compress.txt", first + second, "compress", -1, "transfer"},
+      {"/zstd.txt", first + second, "zstd", -1, "transfer"},
+  };
+  for (const auto& c : cases) {
+    HttpRoute route = HttpRoute::Text(c.wire);
+    route.headers.emplace_back("Content-Encoding", c.encoding);
+    route.pauseAfter = c.pauseAfter;
+    route.pauseMs = 300;
+    server_.Route(c.path, route);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    SeedCaches();
+    TWebContentKind kind = wcOther;
+    WebFetchResult r;
+    const bool ok = std::string(c.reason) == "ok";
+    EXPECT_EQ(fetch_.FetchUrl(server_.Url(c.path), kind, r), ok);
+    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(web_.captions.back(), (ok ? "Success [" : "Failure [") + server_.Url(c.path) + "] - yomira");
+    if (ok) {
+      EXPECT_EQ(test::ReadFileBytes(TextCache()), page);
+      EXPECT_EQ(test::ReadFileBytes(HtmlCache()), "old html");
+    } else {
+      ExpectCachesUnchanged();
+    }
+  }
+}
+
 // A page of 64 MiB of zeros, gzip'ed to some 64 KiB; the server holds the connection after
 // all but its last bytes, so only a cap on the decoded size ends the fetch before the stall
 // limit.
 TEST_F(WebFetchTest, CompressedBombsAreAFailedFetchAtOnce) {
-  const std::string zeros(64u << 20, '\0');
-  z_stream z{};
-  ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string gzip(deflateBound(&z, zeros.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-  z.avail_in = static_cast<uInt>(zeros.size());
-  z.next_out = reinterpret_cast<Bytef*>(gzip.data());
-  z.avail_out = static_cast<uInt>(gzip.size());
-  ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  gzip.resize(z.total_out);
-  deflateEnd(&z);
+  const std::string gzip = test::CompressBody(std::string(64u << 20, '\0'), 31);
   const std::pair<const char*, std::string> bombs[] = {{"gzip", gzip}, {"br", std::string(4096, '\x1b')}};
   world_.fields.Option.TimeOut = 60;
   SeedCaches();

@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -280,8 +282,10 @@ uint64_t HttpTestServer::Serve(int fd, size_t& index) {
   if (r.stallAfter >= 0) n = std::min(n, static_cast<size_t>(r.stallAfter));
   if (r.closeAfter >= 0) n = std::min(n, static_cast<size_t>(r.closeAfter));
   // In pieces, so that a client that goes away is noticed with the count of what it got.
+  const size_t pauseAt = r.pauseAfter >= 0 ? static_cast<size_t>(r.pauseAfter) : SIZE_MAX;
   for (size_t at = 0; at < n;) {
-    const size_t k = std::min<size_t>(n - at, 65536);
+    if (at == pauseAt && WaitStop(fd, r.pauseMs)) return sent;
+    const size_t k = std::min<size_t>({n - at, 65536, at < pauseAt ? pauseAt - at : SIZE_MAX});
     if (!SendAll(fd, r.body.data() + at, k)) return sent;
     at += k;
     sent += k;
@@ -292,6 +296,22 @@ uint64_t HttpTestServer::Serve(int fd, size_t& index) {
   }
   if (r.closeAfter < 0) ::shutdown(fd, SHUT_WR);
   return sent;
+}
+
+std::string CompressBody(const std::string& data, int windowBits) {
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2 failed");
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+  return out;
 }
 
 std::optional<HttpRoute> FixtureRoute(const std::string& root, const HttpRecordedRequest& request) {

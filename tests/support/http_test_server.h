@@ -26,6 +26,8 @@ struct HttpRoute {
   int delayMs = 0;        // before the status line
   long stallAfter = -1;   // send this many body bytes, then nothing until the client goes
   long closeAfter = -1;   // send this many body bytes, then close
+  long pauseAfter = -1;   // send this many body bytes, wait pauseMs, then the rest
+  int pauseMs = 0;
 
   static HttpRoute Text(std::string body, std::string type = "text/plain");
   static HttpRoute Redirect(std::string location, int status = 302);
@@ -85,6 +87,10 @@ class HttpTestServer {
   std::vector<std::thread> workers_;
   std::thread acceptor_;
 };
+
+// data as a compressed body is sent: zlib's stream (windowBits 15), the bare stream (-15) or
+// one gzip member (31). Throws std::runtime_error when zlib refuses.
+std::string CompressBody(const std::string& data, int windowBits);
 
 // The fixture server's answers over a folder (files by extension, /redirect/<n>/<path>,
 // /to?url=..., /stall, /big/<n>, /ua); nullopt for a missing file.
