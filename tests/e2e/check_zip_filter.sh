@@ -76,8 +76,9 @@ if dlg=$(wait_window "環境設定"); then
     fi
   done
   y_shot zip-filter-typed
-  # 「追加(A)」
-  xdotool mousemove --window "$dlg" 496 293 click 1
+  # 「追加(A)」: 49 px in from the right edge of the dialog (545 px wide but where a font widens it).
+  width=$(xdotool getwindowgeometry "$dlg" | awk '/Geometry:/ {split($2, g, "x"); print g[1]}')
+  xdotool mousemove --window "$dlg" $((width - 49)) 293 click 1
   sleep 0.5
   expect "追加 takes the fields" "" "$(grep '^message: ' "$E2E_TMP/stderr" 2>/dev/null)"
   y_shot zip-filter-added
