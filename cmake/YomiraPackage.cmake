@@ -1,5 +1,8 @@
 # The Debian package of an installed tree: cpack -G DEB in a Release build.
-set(YOMIRA_MAINTAINER "Yomira maintainers <maintainers@users.noreply.c-seed-88e24366.example>")
+# A placeholder on a reserved domain: whoever publishes the package puts their own address here
+# (or passes -DYOMIRA_MAINTAINER=...).
+set(YOMIRA_MAINTAINER "Yomira maintainers <maintainers@users.noreply.c-seed-88e24366.example>"
+  CACHE STRING "The package's maintainer, name and address")
 set(CPACK_PACKAGE_NAME "yomira")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Yomira developers")
@@ -27,14 +30,20 @@ string(STRIP "${_yomira_licence}" _yomira_licence)
 string(REGEX REPLACE "\n\n" "\n.\n" _yomira_licence "${_yomira_licence}")
 string(REGEX REPLACE "\n" "\n " YOMIRA_LICENSE_TEXT " ${_yomira_licence}")
 configure_file(${CMAKE_SOURCE_DIR}/resources/package/copyright.in ${CMAKE_BINARY_DIR}/package/copyright @ONLY)
-string(TIMESTAMP YOMIRA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${CMAKE_SOURCE_DIR}/resources/package/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+add_custom_target(package_changelog
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+    -DIN=${CMAKE_SOURCE_DIR}/resources/package/changelog.in -DOUT=${CMAKE_BINARY_DIR}/package/changelog
+    -DPROJECT_VERSION=${PROJECT_VERSION} "-DYOMIRA_MAINTAINER=${YOMIRA_MAINTAINER}"
+    -P ${CMAKE_SOURCE_DIR}/cmake/YomiraChangelog.cmake
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/package/changelog
+  VERBATIM)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
   COMMAND sh -c "gzip -9nc changelog > changelog.gz"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/package
   DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
   VERBATIM)
 add_custom_target(package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
+add_dependencies(package_docs package_changelog)
 set(_yomira_docdir ${CMAKE_INSTALL_DATADIR}/doc/yomira)
 install(FILES ${CMAKE_BINARY_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
   DESTINATION ${_yomira_docdir})

@@ -10,11 +10,11 @@
 #include "platform/text/utf8.h"
 #include "shell/main_window.h"
 #include "sources/codepage.h"
+#include "sources/data_files.h"
 
 namespace yomira {
 namespace {
 
-constexpr const char* kClipboardFile = "ClipBord.txt";
 constexpr const char* kClipboardFailed = "クリップボード用のファイルを作成できませんでした。";
 
 // Every line followed by "\n"; a NUL, which would end the line for some readers, is a blank.
@@ -46,7 +46,7 @@ void TForm1::OpenClipboardText(const std::string& text) {
     OpenUrl(lines[0], 0);
     return;
   }
-  const std::string path = DataFilePath(kClipboardFile);
+  const std::string path = DataFilePath(kClipboardFileName);
   if (!AtomicWriteFile(path, DocumentText(lines)).empty()) {
     ShowMessage(kClipboardFailed);
     return;
@@ -62,7 +62,7 @@ void TForm1::ActionFileClipboardOpenExecute(QObject*) {
 
 void TForm1::ActionFileClipboardAddExecute(QObject*) {
   const std::string text = env_->clipboardText();
-  const std::string path = DataFilePath(kClipboardFile);
+  const std::string path = DataFilePath(kClipboardFileName);
   std::string bytes;
   const ReadFileStatus st = ReadRegularFile(path, kMaxTextFileBytes, bytes);
   if (st == ReadFileStatus::Missing) {

@@ -27,6 +27,7 @@
 #include "ui/menu_proxy.h"
 #include "ui/guard.h"
 #include "sources/codepage.h"
+#include "sources/data_files.h"
 #include "sources/history.h"
 #include "sources/picture.h"
 #include "windows/controls/window_util.h"
@@ -68,8 +69,6 @@ QToolButton* MakeButton(QWidget* parent, const char* name, int x, ButtonGlyph gl
 }  // namespace
 
 std::string MainCaption(const std::string& title) { return "[" + title + "] - yomira"; }
-
-std::vector<std::string> TemporaryFileNames() { return {"yomira.html", "yomira_web.html", "yomira_web.txt"}; }
 
 // ---------------------------------------------------------------- panels
 
@@ -430,7 +429,7 @@ void TForm1::FormDestroy() {
   if (appHook_) qApp->removeEventFilter(appHook_.get());
   // The book window works on our lists: it goes first.
   book_.reset();
-  for (const std::string& name : TemporaryFileNames()) {
+  for (const char* name : kTemporaryFileNames) {
     QFile::remove(QFile::decodeName(QByteArray::fromStdString(DataFilePath(name))));
   }
   session_.ClearDisplayLines();

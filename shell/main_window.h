@@ -601,8 +601,4 @@ class TForm1 : public QWidget,
 // The window caption for a document title: "[" + title + "] - yomira".
 std::string MainCaption(const std::string& title);
 
-// The files a run leaves in the data folder that go with it: "yomira.html" and the two web
-// cache files ("ClipBord.txt" stays).
-std::vector<std::string> TemporaryFileNames();
-
 }  // namespace yomira

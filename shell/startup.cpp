@@ -1,9 +1,9 @@
 #include "shell/startup.h"
 
 #include "platform/single_instance.h"
-#include "shell/main_window.h"
 #include "shell/settings.h"
 #include "sources/arguments.h"
+#include "sources/data_files.h"
 #include "windows/book/bookmark_file.h"
 #include "windows/settings/settings_values.h"
 
@@ -40,9 +40,9 @@ bool RunStartupArguments(const std::vector<std::string>& args, StartupOps& ops) 
 
 bool IsOwnDataFileName(std::string_view name) {
   for (const char* own :
-       {kSettingsFileName, kKeyFileName, kBookMarkFileName, FavoriteColorList::kFileName, "ClipBord.txt"})
+       {kSettingsFileName, kKeyFileName, kBookMarkFileName, FavoriteColorList::kFileName, kClipboardFileName})
     if (name == own) return true;
-  for (const std::string& own : TemporaryFileNames())
+  for (const char* own : kTemporaryFileNames)
     if (name == own) return true;
   return false;
 }

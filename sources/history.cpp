@@ -4,6 +4,7 @@
 
 #include "platform/datafolder.h"
 #include "platform/path/path_parts.h"
+#include "sources/data_files.h"
 
 namespace yomira {
 namespace {
@@ -63,7 +64,7 @@ int FindHistoryPosition(const FileItemList& list, const TFileItem& entry, std::s
 }
 
 int FindHistoryPosition(const FileItemList& list, const TFileItem& entry) {
-  return FindHistoryPosition(list, entry, DataPath("ClipBord.txt"));
+  return FindHistoryPosition(list, entry, DataPath(kClipboardFileName));
 }
 
 int GetHistoryPosition(const FileItemList& list) {

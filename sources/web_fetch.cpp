@@ -8,9 +8,9 @@
 #include "platform/atomic_file.h"
 #include "platform/datafolder.h"
 #include "sources/codepage.h"
+#include "sources/data_files.h"
 #include "sources/flag_guard.h"
 #include "sources/html_charset.h"
-#include "platform/path/path_parts.h"
 
 namespace yomira {
 namespace {
@@ -65,8 +65,8 @@ TWebContentKind WebFetch::ContentKind(std::string_view contentType) {
 }
 
 std::string WebFetch::WebCachePath(TWebContentKind kind) {
-  if (kind == wcHtml) return DataPath(ChangeFileExt("yomira", "_web.html"));
-  if (kind == wcText) return DataPath(ChangeFileExt("yomira", "_web.txt"));
+  if (kind == wcHtml) return DataPath(kWebHtmlCacheName);
+  if (kind == wcText) return DataPath(kWebTextCacheName);
   return "";
 }
 

@@ -271,3 +271,31 @@ y_ink() {
   min=$(convert "$shot" -crop "$3x$4+$1+$2" +repage -colorspace Gray -format '%[fx:minima]' info: 2>/dev/null)
   awk -v m="${min:-1}" 'BEGIN { print (m < 0.5) ? 1 : 0 }'
 }
+
+# window_shot NAME: the reader's window alone into $E2E_SHOTS/NAME.png.
+window_shot() {
+  import -display "$DISPLAY" -window "$Y_WIN" "$E2E_SHOTS/$1.png" 2>/dev/null
+}
+# same_shots A B: the number of pixels in which two shots differ.
+same_shots() {
+  compare -metric AE "$E2E_SHOTS/$1.png" "$E2E_SHOTS/$2.png" null: 2>&1 | awk '{print $1}'
+}
+# settled_shot NAME [OLD]: the window once its picture holds still (three shots alike, 0.3 s
+# apart) and, with OLD, differs from that shot: a page drawn however slowly the machine
+# runs (15 s at most).
+settled_shot() {
+  local i same=0
+  window_shot "$1"
+  for i in $(seq 1 50); do
+    sleep 0.3
+    cp "$E2E_SHOTS/$1.png" "$E2E_SHOTS/$1-last.png"
+    window_shot "$1"
+    if [ "$(same_shots "$1" "$1-last")" = 0 ] && { [ -z "${2:-}" ] || [ "$(same_shots "$1" "$2")" != 0 ]; }; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
+    [ "$same" -ge 2 ] && break
+  done
+  rm -f "$E2E_SHOTS/$1-last.png"
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "shell/main_window.h"
@@ -12,12 +13,13 @@
 
 namespace yomira::test {
 
-inline TForm1::Setup FormSetup(FakeShellEnv& env, const TempDir& home) {
+inline TForm1::Setup FormSetup(FakeShellEnv& env, const std::filesystem::path& dataFolder) {
   TForm1::Setup s;
   s.env = &env;
-  s.dataFolder = home.path().string();
+  s.dataFolder = dataFolder.string();
   return s;
 }
+inline TForm1::Setup FormSetup(FakeShellEnv& env, const TempDir& home) { return FormSetup(env, home.path()); }
 
 class MainWindowTest : public ::testing::Test {
  protected:

@@ -313,10 +313,7 @@ TEST(CursorSize, ComesFromTheSessionWhenItGivesOne) {
     else qunsetenv("XCURSOR_SIZE");
     test::FakeShellEnv env;
     test::TempDir home;
-    TForm1::Setup s;
-    s.env = &env;
-    s.dataFolder = home.path().string();
-    TForm1 f(std::move(s));
+    TForm1 f(test::FormSetup(env, home));
     EXPECT_EQ(f.cursorSize(), QSize(c.side, c.side));
   }
   qunsetenv("XCURSOR_SIZE");

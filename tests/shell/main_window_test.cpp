@@ -21,6 +21,7 @@
 #include "windows/book/bookmark_file.h"
 #include "sources/history.h"
 #include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/null_book_window.h"
 #include "tests/support/test_support.h"
 
@@ -32,9 +33,7 @@ namespace fs = std::filesystem;
 class MainWindow : public ::testing::Test {
  protected:
   std::unique_ptr<TForm1> Make(std::function<std::unique_ptr<BookWindowPort>(TForm1&)> book = nullptr) {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
+    TForm1::Setup s = test::FormSetup(env_, home_);
     s.makeBook = std::move(book);
     return std::make_unique<TForm1>(std::move(s));
   }

@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "tests/shell/edit_settings.h"
 #include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/null_book_window.h"
 #include "tests/support/test_support.h"
 
@@ -61,9 +62,7 @@ class Navigation : public ::testing::Test {
   fs::path docs() const { return home_.path() / "docs"; }
 
   std::unique_ptr<TForm1> Make(std::function<std::unique_ptr<BookWindowPort>(TForm1&)> book = nullptr) {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
+    TForm1::Setup s = test::FormSetup(env_, home_);
     s.makeBook = std::move(book);
     auto f = std::make_unique<TForm1>(std::move(s));
     f->session().option().page_ani = 1;
@@ -526,10 +525,7 @@ TEST_F(Navigation, TheTurnSoundFollowsTheSettingsAndStopsBeforeItsBytesGo) {
   std::ofstream(home_.path() / "yomira.ini")
       << "[option]\nUseSound=1\nSoundPath=" << (home_.path() / "click.wav").string() << "\n";
   {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
-    TForm1 f(std::move(s));
+    TForm1 f(test::FormSetup(env_, home_));
     ASSERT_TRUE(f.session().option().UseSound);
     EXPECT_EQ(f.turnSound(), "RIFF0123456789");
     EXPECT_EQ(env_.turnSound, "RIFF0123456789");
@@ -541,10 +537,7 @@ TEST_F(Navigation, TheTurnSoundFollowsTheSettingsAndStopsBeforeItsBytesGo) {
   }
   std::ofstream(home_.path() / "yomira.ini") << "[option]\nUseSound=1\nSoundPath=" << (home_.path() / "none.wav").string()
                                               << "\n";
-  TForm1::Setup s;
-  s.env = &env_;
-  s.dataFolder = home_.path().string();
-  TForm1 f(std::move(s));
+  TForm1 f(test::FormSetup(env_, home_));
   EXPECT_FALSE(f.session().option().UseSound);
   EXPECT_TRUE(f.turnSound().empty());
 }

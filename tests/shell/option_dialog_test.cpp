@@ -17,6 +17,7 @@
 #include "tests/shell/edit_settings.h"
 #include "tests/support/setup_placeholder.h"
 #include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/test_support.h"
 #include "windows/settings/settings_dialog.h"
 
@@ -49,10 +50,7 @@ class OptionDialog : public ::testing::Test {
  protected:
   // attach: the recording port; else the window's own, whose dialog window is real.
   void Start(bool attach = true) {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
-    form_ = std::make_unique<TForm1>(std::move(s));
+    form_ = std::make_unique<TForm1>(test::FormSetup(env_, home_));
     if (!attach) return;
     auto port = std::make_unique<FakePort>(*form_);
     port_ = port.get();

@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "ui/action.h"
 #include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace yomira {
@@ -41,11 +42,8 @@ class ReaderOptionsFile : public ::testing::Test {
     std::ofstream(home / "yomira.ini", std::ios::binary) << ini;
     std::ofstream(home / "yomira_key.ini", std::ios::binary)
         << test::ReadFileBytes(test::TestData("settings/original_key.ini"));
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home.path().string();
     {
-      TForm1 f(std::move(s));
+      TForm1 f(test::FormSetup(env_, home));
       if (between) between(f);
       f.WriteSettingsNow();
     }

@@ -13,6 +13,7 @@
 
 #include "shell/main_window.h"
 #include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace yomira::test {
@@ -46,10 +47,7 @@ class FormFixture : public ::testing::Test {
   std::filesystem::path docs() const { return home_.path() / "docs"; }
 
   std::unique_ptr<RecordingForm> Make() {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
-    auto f = std::make_unique<RecordingForm>(std::move(s));
+    auto f = std::make_unique<RecordingForm>(FormSetup(env_, home_));
     f->session().option().page_ani = 0;
     return f;
   }

@@ -20,6 +20,7 @@
 #include "shell/style_store.h"
 #include "tests/shell/edit_settings.h"
 #include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/test_support.h"
 #include "windows/settings/settings_dialog.h"
 
@@ -129,10 +130,7 @@ class Styles : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directory(home_ / "Style"); }
   void Start() {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = home_.path().string();
-    form_ = std::make_unique<TForm1>(std::move(s));
+    form_ = std::make_unique<TForm1>(test::FormSetup(env_, home_));
   }
   void Style(const std::string& file, const std::string& text) { Write(home_ / "Style" / file, text); }
   std::vector<std::string> Captions() {

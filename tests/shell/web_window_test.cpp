@@ -18,6 +18,7 @@
 
 #include "platform/datafolder.h"
 #include "tests/shell/fake_shell_env.h"
+#include "tests/shell/form_fixture.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/test_support.h"
 
@@ -61,10 +62,7 @@ class WebWindow : public ::testing::Test {
     fs::remove(Home() / "yomira.ini");
   }
   std::unique_ptr<TForm1> Make() {
-    TForm1::Setup s;
-    s.env = &env_;
-    s.dataFolder = Home().string();
-    return std::make_unique<TForm1>(std::move(s));
+    return std::make_unique<TForm1>(test::FormSetup(env_, Home()));
   }
   QString Url(const std::string& path) { return QString::fromStdString(server_.Url(path)); }
 

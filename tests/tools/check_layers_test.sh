@@ -46,6 +46,14 @@ expect fail engine/core/e.cpp '#include <engine/render/Renderer.h>'
 expect fail platform/p.cpp '#include <tools/null_render_host.h>'
 expect fail png/p.cpp '#include <../shell/x.h>'
 expect fail ui/u.cpp '#include "../windows/x.h"'
+# A leading "./" does not hide the folder.
+expect fail windows/w.cpp '#include <./shell/main_window.h>'
+expect fail windows/w.cpp '#include ".//shell/main_window.h"'
+expect fail sources/s.cpp '#include <././ui/catalogue.h>'
+# Every C++ file is read, whatever its extension.
+for ext in hh inl ipp cxx hpp hxx tpp; do
+  expect fail "windows/w.$ext" '#include <shell/main_window.h>'
+done
 # Libraries engine core keeps out, in every spelling.
 for inc in '<ft2build.h>' 'FT_FREETYPE_H' '<freetype/freetype.h>' '<freetype2/ft2build.h>' '<hb.h>' \
            '<hb-ft.h>' '<harfbuzz/hb.h>' '<fontconfig/fontconfig.h>' '<QString>' '<qstring.h>' \
@@ -55,6 +63,7 @@ done
 # Includes the layers allow.
 expect pass windows/w.cpp '#include <ui/catalogue.h>'
 expect pass windows/w.cpp '#include "beside.h"'
+expect pass windows/w.cpp '#include "./beside.h"'
 expect pass windows/w.cpp '#include <QWidget>'
 expect pass shell/s.cpp '#include <windows/book/book_window.h>'
 expect pass engine/render/r.cpp '#include <ft2build.h>'
