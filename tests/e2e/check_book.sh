@@ -133,7 +133,11 @@ if y_start; then
       sleep 0.3
       apart "book beside the page after two Ctrl+Shift+Right"
       y_key ctrl+b
-      apart "ctrl+b shows the book beside the page"
+      if xdotool search --onlyvisible --name " ブック" >/dev/null 2>&1; then
+        apart "ctrl+b shows the book beside the page"
+      else
+        fail "ctrl+b shows the book beside the page" "not shown"
+      fi
     else
       fail "open dialog" "no dialog"
     fi
