@@ -334,7 +334,8 @@ TEST(PropGrid, HintsShowLongValuesAndKeysButNeverColours) {
 }
 
 // Near any edge of the screen the hint stays on it whole; a value wider than the screen
-// shows as wide as the screen, wrapped on more lines.
+// shows as wide as the screen, wrapped on more lines. CTest runs it at scale 1 and again at
+// a 1.5 device scale (a screen of fewer logical pixels, where the 60 letters wrap too).
 TEST(PropGrid, TheValueHintStaysWithinTheScreen) {
   const QRect screen = QApplication::primaryScreen()->availableGeometry();
   struct Case {
@@ -342,11 +343,11 @@ TEST(PropGrid, TheValueHintStaysWithinTheScreen) {
     QPoint corner;  // of the grid, relative to the screen's area; negative: from its far edge
     int chars;
   } cases[] = {
-      {"right edge", QPoint(-300, 200), 60},
-      {"left edge", QPoint(0, 200), 60},
+      {"right edge", QPoint(-300, 100), 60},
+      {"left edge", QPoint(0, 100), 60},
       {"bottom right corner", QPoint(-300, -240), 60},
-      {"top edge", QPoint(400, 0), 60},
-      {"wider than the screen", QPoint(-300, 200), 400},
+      {"top right corner", QPoint(-300, 0), 60},
+      {"wider than the screen", QPoint(-300, 100), 400},
   };
   for (const Case& c : cases) {
     GridFixture f(4, 300, 240, 120);
