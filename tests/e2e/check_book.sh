@@ -92,4 +92,63 @@ start p160.txt && {
   y_quit_check "book at the user's place"
 }
 
+# 6. Started with no document, the book window opened, then a document from the open dialog:
+# the main window grows from the start-up panel to the page and the book window stays beside
+# it, also after two layout steps; the book command shows it there.
+rm -f "$YOMIRA_HOME/yomira.ini"
+rect_of() {
+  xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Position:/ {split($2, p, ",")} /Geometry:/ {split($2, g, "x")} END {print p[1], p[2], g[1], g[2]}'
+}
+# apart WHEN: the two windows' rectangles do not meet, and the book window touches a side.
+apart() {
+  local mx my mw mh bx by bw bh
+  read -r mx my mw mh <<<"$(rect_of "$Y_WIN")"
+  read -r bx by bw bh <<<"$(rect_of "$BOOK")"
+  if [ -z "$bx" ] || [ -z "$mx" ]; then fail "$1" "no geometry"; return; fi
+  if { [ "$bx" -eq $((mx + mw)) ] || [ $((bx + bw)) -eq "$mx" ]; } &&
+     { [ $((by + bh)) -le "$my" ] || [ "$by" -ge $((my + mh)) ] || [ "$bx" -ge $((mx + mw)) ] || [ $((bx + bw)) -le "$mx" ]; }; then
+    pass "$1"
+  else
+    fail "$1" "main $mx,$my ${mw}x$mh, book $bx,$by ${bw}x$bh"
+  fi
+}
+if y_start; then
+  y_key ctrl+b
+  if BOOK=$(wait_window " ブック"); then
+    apart "book beside the start-up panel"
+    y_focus
+    y_key ctrl+o
+    if id=$(wait_window "開く"); then
+      xdotool windowfocus --sync "$id" >/dev/null 2>&1
+      sleep 0.3
+      y_key alt+n ctrl+a
+      xdotool type --delay 20 "$docs/p160.txt"
+      y_key Return
+      wait_title "[p160.txt] - yomira" || fail "open from the start-up panel" "title $(y_title)"
+      sleep 0.3
+      y_shot book-beside-open
+      apart "book beside the page after an open from the start-up panel"
+      y_focus
+      y_key ctrl+shift+Right ctrl+shift+Right
+      sleep 0.3
+      apart "book beside the page after two Ctrl+Shift+Right"
+      y_key ctrl+b
+      if xdotool search --onlyvisible --name " ブック" >/dev/null 2>&1; then
+        apart "ctrl+b shows the book beside the page"
+      else
+        fail "ctrl+b shows the book beside the page" "not shown"
+      fi
+    else
+      fail "open dialog" "no dialog"
+    fi
+  else
+    fail "book window" "not shown"
+  fi
+  y_focus
+  y_quit_check "book beside the page"
+  expect "the program's place is not saved" 192 "$(ini_get yomira.ini bookmark x)"
+else
+  fail "start without a document" "no window"
+fi
+
 exit "$E2E_FAILS"

@@ -543,8 +543,9 @@ TEST_F(BookWindow, OpensBesideTheMainWindowUnlessASavedPlaceIsOnAScreen) {
   }
 }
 
-// Every showing follows the main window as it is now, until the user moves the book window:
-// then it stays where the user put it. Only a place the user chose goes back to the host.
+// Every showing, and every change of the main window's frame while it is shown, puts it
+// beside the main window as it is now, until the user moves the book window: then it stays
+// where the user put it. Only a place the user chose goes back to the host.
 TEST_F(BookWindow, EachShowingIsBesideTheMainWindowUntilTheUserMovesIt) {
   const QRect screen = QApplication::primaryScreen()->availableGeometry();
   QWidget main;
@@ -568,15 +569,26 @@ TEST_F(BookWindow, EachShowingIsBesideTheMainWindowUntilTheUserMovesIt) {
   QCoreApplication::processEvents();
   f->ShowBook();
   EXPECT_EQ(f->pos(), beside(*f)) << "beside the grown main window";
-  // Shown while visible: it does not jump.
-  const QPoint shown = f->pos();
+  // While it is shown, every change of the main window's frame takes it along: a move, a
+  // growth into it, a growth up to the screen's right edge (then it goes left).
   main.move(main.pos() + QPoint(10, 10));
+  EXPECT_EQ(f->pos(), beside(*f)) << "after a move";
+  EXPECT_EQ(f->pos().x(), main.frameGeometry().right() + 1);
+  main.resize(main.width() + 52, main.height());
+  EXPECT_EQ(f->pos(), beside(*f)) << "after a growth";
+  EXPECT_FALSE(f->frameGeometry().intersects(main.frameGeometry()));
+  main.setGeometry(screen.right() - 500, main.y(), 480, main.height());
+  EXPECT_EQ(f->frameGeometry().right() + 1, main.frameGeometry().left()) << "no room on the right";
+  // The book command leaves it where it is.
+  const QPoint shown = f->pos();
   f->ShowBook();
   EXPECT_EQ(f->pos(), shown);
   // The user moves it: that place is kept and remembered, the size too.
   const QPoint mine(screen.left() + 5, screen.top() + screen.height() / 2);
   f->move(mine);
   f->resize(230, 280);
+  main.move(main.pos() + QPoint(-30, 0));
+  EXPECT_EQ(f->pos(), mine) << "the user's place is kept while the main window moves";
   f->close();
   EXPECT_EQ(host.bookRect, QRect(mine, QSize(230, 280)));
   main.move(main.pos() + QPoint(30, 0));

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTest>
@@ -308,7 +309,8 @@ TEST(PropGrid, EllipsisWithoutAHandlerStillCommitsOnTab) {
 
 TEST(PropGrid, HintsShowLongValuesAndKeysButNeverColours) {
   GridFixture f(4, 300, 240, 120);
-  const std::string longText(80, 'W');
+  // Longer than the value column, shorter than the screen.
+  const std::string longText(40, 'W');
   f.m().Item(2).SetValue(longText);
   f.m().Item(3).SetKey(longText);
   f.m().Item(1).SetStyle(PropGridStyle::psColorCombo);
@@ -329,6 +331,51 @@ TEST(PropGrid, HintsShowLongValuesAndKeysButNeverColours) {
 
   QTest::mouseMove(f.vp(), QPoint(200, 22));
   EXPECT_FALSE(f.grid.hintWindow()->isVisible());
+}
+
+// Near any edge of the screen the hint stays on it whole; a value wider than the screen
+// shows as wide as the screen, wrapped on more lines. CTest runs it at scale 1 and again at
+// a 1.5 device scale (a screen of fewer logical pixels, where the 60 letters wrap too).
+TEST(PropGrid, TheValueHintStaysWithinTheScreen) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    QPoint corner;  // of the grid, relative to the screen's area; negative: from its far edge
+    int chars;
+  } cases[] = {
+      {"right edge", QPoint(-300, 100), 60},
+      {"left edge", QPoint(0, 100), 60},
+      {"bottom right corner", QPoint(-300, -240), 60},
+      {"top right corner", QPoint(-300, 0), 60},
+      {"wider than the screen", QPoint(-300, 100), 400},
+  };
+  for (const Case& c : cases) {
+    GridFixture f(4, 300, 240, 120);
+    const QString value(c.chars, QLatin1Char('W'));
+    f.m().Item(2).SetValue(value.toStdString());
+    f.select(0);
+    const int x = c.corner.x() < 0 ? screen.right() + 1 + c.corner.x() : screen.left() + c.corner.x();
+    const int y = c.corner.y() < 0 ? screen.bottom() + 1 + c.corner.y() : screen.top() + c.corner.y();
+    f.grid.move(x, y);
+    QApplication::processEvents();
+    const QFontMetrics fm(f.grid.hintWindow()->font());
+    const int w = fm.horizontalAdvance(value) + 6;
+    const int h = std::max(14, fm.height() + 2 * (HintWindow::kFrame + HintWindow::kPadding));
+
+    QTest::mouseMove(f.vp(), QPoint(200, 37));
+    ASSERT_TRUE(f.grid.hintWindow()->isVisible()) << c.what;
+    const QRect hint = f.grid.hintWindow()->geometry();
+    EXPECT_TRUE(screen.contains(hint)) << c.what << ": " << hint.x() << "," << hint.y() << " " << hint.width() << "x"
+                                       << hint.height();
+    if (w <= screen.width()) {
+      EXPECT_EQ(hint.size(), QSize(w, h)) << c.what;
+      // Only as far left as it must: its right end at the screen's, or at its own place.
+      EXPECT_EQ(hint.left(), std::min(f.vp()->mapToGlobal(QPoint(119, 29)).x(), screen.right() + 1 - w)) << c.what;
+    } else {
+      EXPECT_EQ(hint.width(), screen.width()) << c.what;
+      EXPECT_GT(hint.height(), h) << c.what << ": the whole value on more lines";
+    }
+  }
 }
 
 TEST(PropGrid, EscPutsBackAndListRowsRefuseTyping) {

@@ -88,9 +88,10 @@ TEST(SetStayOnTop, KeepsGeometryAndVisibility) {
   SetStayOnTop(nullptr, true);  // nothing, no crash
 }
 
-// The book window's first place beside the main window: right where the screen has room,
-// else left, else where it fits; its top follows the main window's, kept on the screen.
-TEST(PlaceBeside, RightElseLeftElseWhereItFits) {
+// The book window's place beside the main window: right where the screen has room, else
+// left, else below, else above; its top (or left) follows the main window's, kept on the
+// screen. With room on no side it covers the least it can of the main window.
+TEST(PlaceBeside, RightElseLeftElseBelowElseAboveElseWhereItCoversLeast) {
   const QRect small(0, 0, 1600, 1000);
   struct Case {
     const char* what;
@@ -102,13 +103,19 @@ TEST(PlaceBeside, RightElseLeftElseWhereItFits) {
       {"room on the right", QRect(100, 50, 500, 560), QSize(210, 330), {small}, QRect(600, 50, 210, 330)},
       {"right edge exactly", QRect(1000, 50, 390, 560), QSize(210, 330), {small}, QRect(1390, 50, 210, 330)},
       {"no room right: left", QRect(1000, 50, 500, 560), QSize(210, 330), {small}, QRect(790, 50, 210, 330)},
-      {"neither side: at the screen's right edge", QRect(100, 50, 1400, 900), QSize(210, 330), {small},
-       QRect(1390, 50, 210, 330)},
+      {"no side: as much room either way, at the screen's right edge", QRect(100, 50, 1400, 900), QSize(210, 330),
+       {small}, QRect(1390, 50, 210, 330)},
+      {"no side: more room on the left, at the screen's left edge", QRect(150, 50, 1400, 900), QSize(210, 330),
+       {small}, QRect(0, 50, 210, 330)},
+      {"no room right or left: below", QRect(100, 50, 1450, 400), QSize(210, 330), {small}, QRect(100, 450, 210, 330)},
+      {"below, kept on the screen", QRect(-40, 50, 1600, 400), QSize(210, 330), {small}, QRect(0, 450, 210, 330)},
+      {"no room right, left or below: above", QRect(100, 600, 1450, 380), QSize(210, 330), {small},
+       QRect(100, 270, 210, 330)},
       {"top kept on the screen", QRect(100, 800, 500, 560), QSize(210, 330), {small}, QRect(600, 670, 210, 330)},
       {"the screen holding most of the owner", QRect(1900, 100, 500, 500), QSize(210, 330), {kPrimary, kSecond},
        QRect(2400, 100, 210, 330)},
       {"owner off every screen: the first", QRect(5000, 5000, 100, 100), QSize(210, 330), {small},
-       QRect(1390, 670, 210, 330)},
+       QRect(0, 670, 210, 330)},
       {"taller than the screen: its top at the screen's", QRect(100, 50, 500, 560), QSize(210, 1200), {small},
        QRect(600, 0, 210, 1200)},
   };

@@ -8,12 +8,16 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <limits>
 
 #include "platform/shell_env.h"
 #include "ui/action.h"
@@ -30,6 +34,8 @@ namespace yomira {
 namespace {
 const char* const kReadFailed = "ブックマークファイルの読み込みに失敗しました。";
 const char* const kSaveFailed = "ブックマークの保存に失敗しました。";
+// No place yet: a point no window has.
+const QPoint kNoPlace(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
 }  // namespace
 
 TForm3::TForm3(BookHost& host) : QWidget(nullptr, Qt::Tool), host_(host) {
@@ -107,6 +113,11 @@ TForm3::TForm3(BookHost& host) : QWidget(nullptr, Qt::Tool), host_(host) {
   if (size.width() <= 0) size.setWidth(200);
   if (size.height() <= 0) size.setHeight(300);
   resize(BoundToScreens(size));
+  // Every change of the main window's frame (a document, a step, a fit, a move) may reach
+  // over this window: it follows while the program places it.
+  recentProgramPos_.fill(kNoPlace);
+  mainWatched_ = host_.MainWindow();
+  if (mainWatched_) mainWatched_->installEventFilter(this);
 }
 
 void TForm3::PlaceOnShow() {
@@ -126,16 +137,47 @@ void TForm3::PlaceOnShow() {
   const QWidget* main = host_.MainWindow();
   if (!main || !main->isVisible()) {
     move(ClampToVisibleScreen(QRect(host_.BookRect().topLeft(), size()), screens).topLeft());
+    NoteProgramPlace();
   } else {
-    // This window's own frame is unknown until it is mapped: take the main window's.
-    const QRect mainFrame = main->frameGeometry();
-    const QSize frame = size() + (mainFrame.size() - main->size());
-    move(PlaceBeside(mainFrame, frame, screens).topLeft());
+    PlaceBesideMain();
   }
-  programPos_ = pos();
+}
+
+void TForm3::PlaceBesideMain() {
+  const QWidget* main = host_.MainWindow();
+  if (!main) return;
+  const QRect mainFrame = main->frameGeometry();
+  // A window not yet mapped has no frame of its own: it takes the main window's margins.
+  const QSize frame = isVisible() ? frameGeometry().size() : size() + (mainFrame.size() - main->size());
+  move(PlaceBeside(mainFrame, frame, AvailableScreens()).topLeft());
+  NoteProgramPlace();
+}
+
+void TForm3::NoteProgramPlace() {
+  // The window system may report the places of earlier moves after a later one: each of
+  // them is still the program's, not the reader's.
+  std::rotate(recentProgramPos_.rbegin(), recentProgramPos_.rbegin() + 1, recentProgramPos_.rend());
+  recentProgramPos_.front() = pos();
+}
+
+bool TForm3::MovedByReader() const {
+  return std::find(recentProgramPos_.begin(), recentProgramPos_.end(), pos()) == recentProgramPos_.end();
+}
+
+void TForm3::FollowMainWindow() {
+  if (!placed_ || !isVisible() || userPlaced_) return;
+  const QWidget* main = host_.MainWindow();
+  if (!main || !main->isVisible()) return;
+  // Moved away from where the program put it: the reader's place from now on.
+  if (MovedByReader()) {
+    userPlaced_ = true;
+    return;
+  }
+  PlaceBesideMain();
 }
 
 TForm3::~TForm3() {
+  if (mainWatched_) mainWatched_->removeEventFilter(this);
   if (BookLoaded) SaveBookMarks();
 }
 
@@ -436,6 +478,8 @@ void TForm3::ShowBook() {
   if (!isVisible()) {
     PlaceOnShow();
     placed_ = true;
+  } else {
+    FollowMainWindow();
   }
   // A tool window transient for the main window: the window manager keeps it above the main
   // window, so opening a row, which brings the main window forward, never hides it. Only the
@@ -461,7 +505,7 @@ void TForm3::closeEvent(QCloseEvent* e) {
   // A window never shown has no place of its own: the remembered one stays. A place the
   // program chose is not remembered as the user's: only the size is.
   if (placed_) {
-    if (pos() != programPos_) userPlaced_ = true;
+    if (MovedByReader()) userPlaced_ = true;
     host_.SetBookRect(QRect(userPlaced_ ? pos() : host_.BookRect().topLeft(), size()));
   }
   QWidget::closeEvent(e);
@@ -514,7 +558,9 @@ void TForm3::ListViewBookMouseMove(QPoint pos) {
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == ListViewBook && e->type() == QEvent::FocusIn) {
+  if (watched == mainWatched_) {
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) guarded([this] { FollowMainWindow(); });
+  } else if (watched == ListViewBook && e->type() == QEvent::FocusIn) {
     // Qt makes the first row current on focus without selecting it, so Home or Down would
     // pass it by: with nothing selected, nothing is current either.
     QMetaObject::invokeMethod(

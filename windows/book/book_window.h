@@ -2,8 +2,10 @@
 // tabs, the bookmarks, the current document's folder and the page's links.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <string>
 
 #include "windows/book/book_host.h"
@@ -124,6 +126,13 @@ class TForm3 : public QWidget {
   // Where a hidden window shows: the user's place (the saved one on a screen, or where the
   // user moved it in this run), else beside the main window's frame as it is now.
   void PlaceOnShow();
+  // Beside the main window's frame as it is now; the place is the program's.
+  void PlaceBesideMain();
+  // While the program places the window: beside the main window again after its frame
+  // changed, unless the reader moved this window since (then that place is kept).
+  void FollowMainWindow();
+  void NoteProgramPlace();
+  bool MovedByReader() const;
   void buildMenus();
   Action& action(const char* name) const;
   PreviewSource previewSource();
@@ -139,7 +148,8 @@ class TForm3 : public QWidget {
   bool saveFailShown_ = false;
   bool placed_ = false;     // shown at least once in this run
   bool userPlaced_ = false;  // its place is the user's, not the program's
-  QPoint programPos_;        // where the program last put it
+  std::array<QPoint, 4> recentProgramPos_;  // where the program last put it, newest first
+  QPointer<QWidget> mainWatched_;             // the main window whose frame it follows
 };
 
 // Refills the host's link list from the page's links; the book window need not exist.

@@ -1,7 +1,9 @@
 #include "windows/controls/hint_window.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <climits>
@@ -23,6 +25,20 @@ QColor SchemeColor(uint32_t systemColor) {
 constexpr int kInset = HintWindow::kFrame + HintWindow::kPadding;
 
 }  // namespace
+
+QRect FitHintOnScreen(const QRect& want, const QRect& screen, const std::function<int(int)>& heightAt) {
+  if (screen.isEmpty()) return want;
+  QRect r = want;
+  if (r.width() > screen.width()) {
+    r.setWidth(screen.width());
+    r.setHeight(std::max(want.height(), heightAt(screen.width())));
+  }
+  if (r.height() > screen.height()) r.setHeight(screen.height());
+  // Left and up as far as the far edges need, never past the near ones.
+  r.moveLeft(std::max(screen.left(), std::min(r.left(), screen.right() + 1 - r.width())));
+  r.moveTop(std::max(screen.top(), std::min(r.top(), screen.bottom() + 1 - r.height())));
+  return r;
+}
 
 HintWindow::HintWindow(QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
@@ -57,6 +73,13 @@ void HintWindow::showAt(const QRect& screenRect, const QString& text) {
   show();
   raise();
   update();
+}
+
+void HintWindow::showOnScreen(const QRect& want, const QString& text) {
+  const QScreen* on = QGuiApplication::screenAt(want.topLeft());
+  if (!on) on = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const QRect screen = on ? on->availableGeometry() : QRect();
+  showAt(FitHintOnScreen(want, screen, [&](int width) { return measure(text, width).height(); }), text);
 }
 
 void HintWindow::paintEvent(QPaintEvent*) {

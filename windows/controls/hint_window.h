@@ -8,7 +8,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace yomira {
+
+// Where a hint meant to lie at `want` (its place and its size on one line) stands within
+// `screen`, a screen's available area: moved left and up as far as it must to end on it.
+// A hint wider than the screen takes the screen's width from its left edge; its text then
+// wraps, and heightAt(width) gives the height the wrapped text needs (never less than
+// want's). A hint taller than the screen is cut at the screen's bottom.
+QRect FitHintOnScreen(const QRect& want, const QRect& screen, const std::function<int(int)>& heightAt);
 
 class HintWindow : public QWidget {
  public:
@@ -22,6 +31,9 @@ class HintWindow : public QWidget {
   // Shows text in screenRect (screen coordinates; usually measure's size) without
   // activating.
   void showAt(const QRect& screenRect, const QString& text);
+  // Shows text at want, kept within the available area of the screen want's corner lies on
+  // (FitHintOnScreen): a text wider than that screen wraps within it.
+  void showOnScreen(const QRect& want, const QString& text);
   using QWidget::hide;
 
   const QString& text() const { return text_; }

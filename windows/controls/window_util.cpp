@@ -79,14 +79,25 @@ QRect PlaceBeside(const QRect& owner, const QSize& size, const QList<QRect>& ava
       screen = &s;
     }
   }
-  // A side counts when the whole width lies on the screen there.
-  auto fits = [&](int64_t left) { return left >= screen->left() && left + size.width() - 1 <= screen->right(); };
+  // A side counts when the whole window lies on the screen there.
+  auto fitsX = [&](int64_t left) { return left >= screen->left() && left + size.width() - 1 <= screen->right(); };
+  auto fitsY = [&](int64_t top) { return top >= screen->top() && top + size.height() - 1 <= screen->bottom(); };
   const int64_t right = int64_t{owner.right()} + 1, left = int64_t{owner.left()} - size.width();
-  int x;
-  if (fits(right)) x = static_cast<int>(right);
-  else if (fits(left)) x = static_cast<int>(left);
-  else x = ClampAxis(screen->right() + 1 - size.width(), size.width(), screen->left(), screen->width());
-  out.moveTo(x, ClampAxis(owner.top(), size.height(), screen->top(), screen->height()));
+  const int64_t below = int64_t{owner.bottom()} + 1, above = int64_t{owner.top()} - size.height();
+  const int alongY = ClampAxis(owner.top(), size.height(), screen->top(), screen->height());
+  const int alongX = ClampAxis(owner.left(), size.width(), screen->left(), screen->width());
+  if (fitsX(right)) out.moveTo(static_cast<int>(right), alongY);
+  else if (fitsX(left)) out.moveTo(static_cast<int>(left), alongY);
+  else if (fitsY(below)) out.moveTo(alongX, static_cast<int>(below));
+  else if (fitsY(above)) out.moveTo(alongX, static_cast<int>(above));
+  else {
+    // No room on any side: at the screen's edge on the side with more room, so that it
+    // covers as little of owner as it can.
+    const int64_t roomRight = int64_t{screen->right()} - owner.right(), roomLeft = int64_t{owner.left()} - screen->left();
+    const int x = roomRight >= roomLeft ? ClampAxis(screen->right() + 1 - size.width(), size.width(), screen->left(), screen->width())
+                                        : screen->left();
+    out.moveTo(x, alongY);
+  }
   return out;
 }
 

@@ -20,10 +20,12 @@ QRect ClampToVisibleScreen(const QRect& r);
 // The available areas of the running application's screens, primary first.
 QList<QRect> AvailableScreens();
 
-// Where a window of frame size `size` first opens beside the frame `owner` of the window it
+// Where a window of frame size `size` stands beside the frame `owner` of the window it
 // belongs to, on the screen that holds most of owner: to owner's right when that screen has
-// room, else to its left, else where it fits (at the screen's right edge, over owner). Its top
-// is owner's top, moved down or up as far as it must to lie on the screen.
+// room, else to its left (its top is owner's top, moved down or up as far as it must to lie
+// on the screen); else below owner, else above it (its left is owner's left, moved onto the
+// screen likewise). With room on no side it lies over owner at the screen's edge on the side
+// with more room (the right one when equal), covering as little of owner as it can.
 QRect PlaceBeside(const QRect& owner, const QSize& size, const QList<QRect>& availableScreens);
 
 // The windows' UI font: IPAex Gothic at 12 pixels, or at the desktop's size where that is

@@ -434,7 +434,7 @@ void PropGrid::UpdateHint(QPoint pos) {
     const int w = fm.horizontalAdvance(value);
     if (c.row != model_.CurrentRow && !IsColorComboStyle(item->Style()) && w > viewport()->width() - k) {
       const QPoint at = viewport()->mapToGlobal(cell.topLeft() - QPoint(1, 1));
-      hint_->showAt(QRect(at, QSize(w + hintPadding, hintHeight)), value);
+      hint_->showOnScreen(QRect(at, QSize(w + hintPadding, hintHeight)), value);
       return;
     }
   } else {
@@ -443,7 +443,7 @@ void PropGrid::UpdateHint(QPoint pos) {
     const int w = fm.horizontalAdvance(key);
     if (k < x0 + w) {
       const QPoint at = viewport()->mapToGlobal(QPoint(x0 - 3, cell.top() - 1));
-      hint_->showAt(QRect(at, QSize(w + std::max(5, hintPadding), hintHeight)), key);
+      hint_->showOnScreen(QRect(at, QSize(w + std::max(5, hintPadding), hintHeight)), key);
       return;
     }
   }
