@@ -17,7 +17,8 @@ std::string Cp932ToUtf8(std::string_view cp932);
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
-// Utf8ToCp932 for callers that must report a failure of iconv itself.
+// Utf8ToCp932 for callers that must report a failure of iconv itself (the table of forms is
+// built once from iconv's reading of every cp932 code).
 IconvResult Utf8ToCp932Checked(std::string_view utf8);
 
 // The character of one cp932 code (a single byte, or lead * 256 + trail), as Cp932ToUtf8
