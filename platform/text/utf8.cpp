@@ -3,6 +3,9 @@
 #include "platform/text/cp932.h"
 #include "platform/text/iconv_convert.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace yomira {
@@ -108,16 +111,28 @@ char32_t DecodeUtf8(const unsigned char* p, size_t n) {
   return c;
 }
 
+// A table of 65536 entries, all 0. From calloc: the pages that stay 0 are never touched,
+// which saves most of the cost of building a table on the first page shown.
+template <typename T>
+struct ZeroedTable {
+  std::unique_ptr<T[], decltype(&std::free)> entries{static_cast<T*>(std::calloc(65536, sizeof(T))), &std::free};
+  ZeroedTable() {
+    if (!entries) throw std::bad_alloc();
+  }
+  T& operator[](size_t i) { return entries[i]; }
+  const T& operator[](size_t i) const { return entries[i]; }
+};
+
 // What cp932 reads as: the character of each code, 0 where iconv refuses the code (and
 // for the NUL, whose character is 0 too), and whether iconv itself could be asked.
 struct Cp932Reading {
-  std::vector<char32_t> chars = std::vector<char32_t>(65536, 0);
+  ZeroedTable<char32_t> chars;
   IconvStatus status = IconvStatus::Ok;
 };
 
 Cp932Reading BuildCp932Table() {
   Cp932Reading reading;
-  std::vector<char32_t>& table = reading.chars;
+  ZeroedTable<char32_t>& table = reading.chars;
   const std::vector<uint16_t> codes = Cp932Codes();
   auto decodeOne = [](std::string_view utf8, size_t& i) -> char32_t {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data()) + i;
@@ -193,7 +208,7 @@ constexpr struct {
 // "?"); 0x100 + the byte of a one-byte form; lead * 256 + trail for two bytes. Built once
 // from the reading of every code, so the answer never depends on what was met first.
 struct Cp932Forms {
-  std::vector<uint16_t> form = std::vector<uint16_t>(0x10000, 0);
+  ZeroedTable<uint16_t> form;
   IconvStatus status = IconvStatus::Ok;
 };
 
@@ -205,14 +220,20 @@ Cp932Forms BuildCp932Forms() {
   forms.form[0] = 0x100;  // the NUL, which the reading cannot tell from a refusal
   // A character that several codes spell is written with the first of them, except that the
   // NEC-selected IBM rows (ED, EE) yield to any other spelling, as iconv writes them.
-  const std::vector<uint16_t> codes = Cp932Codes();
-  for (const bool necSelected : {false, true}) {
-    for (const uint16_t code : codes) {
-      const bool inNecRows = code >> 8 == 0xED || code >> 8 == 0xEE;
-      if (inNecRows != necSelected) continue;
-      const char32_t c = reading.chars[code];
-      if (c == 0 || c >= 0x10000 || forms.form[c] != 0) continue;
-      forms.form[c] = code > 0xFF ? code : static_cast<uint16_t>(0x100 | code);
+  const auto necSelected = [](uint16_t form) { return form >> 8 == 0xED || form >> 8 == 0xEE; };
+  const auto take = [&](uint16_t code, uint16_t form) {
+    const char32_t c = reading.chars[code];
+    if (c == 0 || c >= 0x10000) return;
+    uint16_t& slot = forms.form[c];
+    if (slot == 0 || (necSelected(slot) && !necSelected(form))) slot = form;
+  };
+  for (int b = 0; b < 0x100; ++b)
+    if (!IsLeadRange(static_cast<unsigned char>(b))) take(static_cast<uint16_t>(b), static_cast<uint16_t>(0x100 | b));
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!IsLeadRange(static_cast<unsigned char>(lead))) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const auto code = static_cast<uint16_t>(lead << 8 | trail);
+      if (IsTrailRange(static_cast<unsigned char>(trail))) take(code, code);
     }
   }
   for (const auto& shared : kSharedCodes)
@@ -233,7 +254,7 @@ const Cp932Forms& Cp932FormTable() {
 std::string Utf8ToCp932Table(std::string_view utf8, const Cp932Forms& forms) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t n = utf8.size();
-  const uint16_t* form = forms.form.data();
+  const uint16_t* form = forms.form.entries.get();
   std::string out(n, '\0');
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   for (size_t i = 0; i < n;) {
