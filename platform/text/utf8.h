@@ -26,6 +26,27 @@ IconvResult Utf8ToCp932Checked(std::string_view utf8);
 // From one table built on first use.
 char32_t Cp932CodeToUnicode(uint16_t code);
 
+// Writes the UTF-8 form of the character c (at most U+10FFFF, so at most 4 bytes) at o and
+// returns the end of what it wrote.
+inline char* PutUtf8(char* o, char32_t c) {
+  if (c < 0x80) {
+    *o++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *o++ = static_cast<char>(0xC0 | c >> 6);
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *o++ = static_cast<char>(0xE0 | c >> 12);
+    *o++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *o++ = static_cast<char>(0xF0 | c >> 18);
+    *o++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return o;
+}
+
 // Appends the UTF-8 form of the character c (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
 
