@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -389,89 +387,12 @@ TEST(ConvertCharset, EqualsOneIconvSessionOnLibraryTexts) {
 
 // ---- every code point, in two orders of first use ----
 
-// One iconv session that converts one character at a time; a refused character is "?", as
-// the conversion loop writes it.
-class IconvOneByOne {
- public:
-  explicit IconvOneByOne(const char* from) : cd_(iconv_open("CP932", from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no iconv from ") + from);
-  }
-  ~IconvOneByOne() { iconv_close(cd_); }
-  IconvOneByOne(const IconvOneByOne&) = delete;
-  IconvOneByOne& operator=(const IconvOneByOne&) = delete;
-  std::string Convert(std::string_view one) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* ip = const_cast<char*>(one.data());
-    size_t il = one.size();
-    char buffer[16];
-    char* op = buffer;
-    size_t ol = sizeof buffer;
-    if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return "?";
-    return std::string(buffer, sizeof buffer - ol);
-  }
-
- private:
-  iconv_t cd_;
-};
-
-std::string Utf16LeOf(char32_t c) {
-  std::string out;
-  auto unit = [&out](uint32_t u) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
-  };
-  if (c >= 0x10000) {
-    unit(0xD800 + ((c - 0x10000) >> 10));
-    unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-  } else {
-    unit(c);
-  }
-  return out;
-}
-
-// Run alone in a process of its own by the test below, which names the order: "up" is every
-// code point upward, UTF-8 first; "tags-first" the tag characters, then every code point
-// downward, UTF-16 first. What the process decodes first must not change any answer.
-TEST(CodePointSweep, DISABLED_OneOrderInAFreshProcess) {
-  const char* order = std::getenv("YOMIRA_SWEEP_ORDER");
-  ASSERT_NE(order, nullptr);
-  const bool up = std::string_view(order) == "up";
-  std::vector<char32_t> points;
-  if (!up)
-    for (char32_t c = 0xE0000; c <= 0xE007F; ++c) points.push_back(c);
-  for (char32_t c = 0; c <= 0x10FFFF; ++c)
-    if ((c < 0xD800 || c > 0xDFFF) && (up || c < 0xE0000 || c > 0xE007F)) points.push_back(c);
-  if (!up) std::reverse(points.begin() + 0x80, points.end());
-  IconvOneByOne fromUtf8("UTF-8"), fromUtf16("UTF-16LE");
-  for (const bool utf16 : {!up, up}) {
-    // A few hundred at a time: the answer of each character is its own.
-    for (size_t at = 0; at < points.size(); at += 256) {
-      std::string in, expected;
-      for (size_t k = at; k < points.size() && k < at + 256; ++k) {
-        std::string one;
-        if (utf16)
-          one = Utf16LeOf(points[k]);
-        else
-          AppendUtf8(one, points[k]);
-        in += one;
-        expected += (utf16 ? fromUtf16 : fromUtf8).Convert(one);
-      }
-      ASSERT_EQ(hex(ConvertCharset(in, utf16 ? 1200 : 65001, 932)), hex(expected))
-          << (utf16 ? "UTF-16" : "UTF-8") << " from U+" << std::hex << static_cast<uint32_t>(points[at]);
-    }
-  }
-}
-
 TEST(ConvertCharset, EveryCodePointAsIconvWritesItInBothOrdersOfFirstUse) {
   for (const char* order : {"up", "tags-first"}) {
-    ASSERT_EQ(::setenv("YOMIRA_SWEEP_ORDER", order, 1), 0);
-    const RunResult run = RunCaptured({"/proc/self/exe", "--gtest_filter=CodePointSweep.DISABLED_OneOrderInAFreshProcess",
-                                       "--gtest_also_run_disabled_tests"},
-                                      RunLimits{.deadlineMs = 110000});
-    ::unsetenv("YOMIRA_SWEEP_ORDER");
+    const RunResult run = RunCaptured({CODE_POINT_SWEEP_PATH, order}, RunLimits{.deadlineMs = 110000});
     EXPECT_EQ(run.status, RunStatus::Ok) << order;
     EXPECT_EQ(run.exitStatus, 0) << order << "\n" << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << order << "\n" << run.output;
+    EXPECT_NE(run.output.find("every code point as iconv writes it"), std::string::npos) << order << "\n" << run.output;
   }
 }
 
