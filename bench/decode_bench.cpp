@@ -1,5 +1,5 @@
 // decode_bench: DecodeText on 20 MB inputs made in memory, best of 5 runs; and texts full of
-// characters cp932 lacks (Hangul, emoji), whose first run also fills the table of cp932
+// characters cp932 lacks (Hangul, emoji), whose first run also builds the table of cp932
 // forms. Build in Release (build-release/) and read the figures; nothing here is asserted.
 #include <chrono>
 #include <cstdio>
@@ -64,7 +64,7 @@ std::string Run(char32_t first, char32_t last, int count) {
 }  // namespace
 
 int main() {
-  // First, while the table of cp932 forms is still empty.
+  // First, while the table of cp932 forms is not built yet.
   const std::string hangul = Run(0xAC00, 0xD7A3, 200000);
   Measure("200,000 Hangul, UTF-8 without BOM", hangul, yomira::ccAuto);
   Measure("200,000 emoji, UTF-8 without BOM", Run(0x1F300, 0x1FAFF, 200000), yomira::ccAuto);
@@ -79,6 +79,7 @@ int main() {
 
   Measure("auto, Shift-JIS (detection + split)", Input("CP932", line), yomira::ccAuto);
   Measure("auto, UTF-8 without BOM", utf8, yomira::ccAuto);
+  Measure("auto, UTF-16LE with BOM", "\xFF\xFE" + Input("UTF-16LE", line), yomira::ccAuto);
   Measure("auto, EUC-JP", Input("EUC-JP-MS", line), yomira::ccAuto);
   Measure("choice 3, ISO-2022-JP", Input("ISO-2022-JP", jisLine), yomira::ccIso2022Jp);
   Measure("choice 6, UTF-8 with 1 bad byte per 100", broken, yomira::ccUtf8N);

@@ -144,22 +144,37 @@ std::string ConvertCharset(std::string_view text, int source, int target) {
   }
 }
 
-int DecodeText(std::vector<std::string>& lines, std::string_view bytes, TCharCode charCode) {
-  int codePage = CharCodeToCodePage(charCode);
-  if (codePage == 0) codePage = DetectCodePage(bytes);
+namespace {
 
-  std::string clean, text;
-  std::string_view view = bytes;  // the text to split
+bool StartsWithUtf16ByteOrderMark(std::string_view bytes) {
+  return StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF");
+}
+
+// The text of a buffer ends at its first NUL byte.
+std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+// The code page a buffer decodes with: the choice, else detected over the bytes before the
+// first NUL; UTF-16 with its byte-order mark is detected over the whole.
+int CodePageOf(std::string_view bytes, TCharCode charCode) {
+  const int chosen = CharCodeToCodePage(charCode);
+  if (chosen != 0) return chosen;
+  return DetectCodePage(StartsWithUtf16ByteOrderMark(bytes) ? bytes : UpToNul(bytes));
+}
+
+}  // namespace
+
+int DecodeText(std::vector<std::string>& lines, std::string_view bytes, TCharCode charCode) {
+  const int codePage = CodePageOf(bytes, charCode);
+
+  std::string text;
+  std::string_view view;  // the text to split
   if (codePage == 1200 || codePage == 1201) {
     const std::string_view bom = codePage == 1200 ? "\xFF\xFE" : "\xFE\xFF";
     if (StartsWith(bytes, bom)) bytes.remove_prefix(2);
     text = ConvertCharset(bytes, codePage, 932);
     view = text;
   } else {
-    if (view.find('\0') != std::string_view::npos) {
-      clean = WithoutNul(view);
-      view = clean;
-    }
+    view = UpToNul(bytes);
     if (codePage == 65001 || codePage == CP_UTF8N) {
       if (StartsWith(view, "\xEF\xBB\xBF")) view.remove_prefix(3);
       text = ConvertCharset(view, 65001, 932);
@@ -179,23 +194,104 @@ int DecodeText(std::vector<std::string>& lines, std::string_view bytes, TCharCod
   return codePage;
 }
 
-bool IsBinaryContent(std::string_view bytes) {
+namespace {
+
+// Control bytes that a text holds: tab, line and page ends, SO/SI and ESC (ISO-2022-JP),
+// and SUB (the end mark of old DOS texts).
+bool IsTextControl(unsigned char b) {
+  return (b >= 0x09 && b <= 0x0F) || b == 0x1A || b == 0x1B;
+}
+
+// True when bytes (holding no NUL) read as text in the code page: no control byte that a
+// text never holds, and every character whole and well-formed in its encoding.
+bool ReadsAsText(std::string_view bytes, int codePage) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] < 0x20 && !IsTextControl(p[i])) return false;
+  auto eucByte = [](unsigned char b) { return b >= 0xA1 && b <= 0xFE; };
+  switch (codePage) {
+    case 65001:
+    case CP_UTF8N:
+      return IsValidUtf8(StartsWith(bytes, "\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+    case 50220:
+    case 65000:
+      for (size_t i = 0; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+      return true;
+    case 51932:
+      for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+          ++i;
+        } else if (b == 0x8E && i + 1 < n && p[i + 1] >= 0xA1 && p[i + 1] <= 0xDF) {
+          i += 2;
+        } else if (b == 0x8F && i + 2 < n && eucByte(p[i + 1]) && eucByte(p[i + 2])) {
+          i += 3;
+        } else if (eucByte(b) && i + 1 < n && eucByte(p[i + 1])) {
+          i += 2;
+        } else {
+          return false;
+        }
+      }
+      return true;
+    default:  // Shift-JIS
+      for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (IsLeadRange(b)) {
+          if (i + 1 >= n || !IsTrailRange(p[i + 1])) return false;
+          i += 2;
+        } else if (b == 0x80 || b == 0xA0 || b >= 0xFD) {
+          return false;
+        } else {
+          ++i;
+        }
+      }
+      return true;
+  }
+}
+
+// UTF-16 without its byte-order mark spells each ASCII character with a NUL beside it, so
+// NULs stand at every other byte: a NUL, one other byte, a NUL again, soon after the first.
+bool LooksLikeUtf16WithoutMark(std::string_view bytes, size_t firstNul) {
+  const std::string_view near = bytes.substr(firstNul, 4096);
+  for (size_t i = 0; i + 2 < near.size(); ++i)
+    if (near[i] == '\0' && near[i + 1] != '\0' && near[i + 2] == '\0') return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsBinaryContent(std::string_view bytes, TCharCode charCode) {
   static constexpr std::string_view kSignatures[] = {
       {"PK\x03\x04", 4},                       // zip, and the formats built on it
       {"PK\x05\x06", 4},                       // an empty zip
       {"\x1F\x8B\x08", 3},                     // gzip
+      {"7z\xBC\xAF\x27\x1C", 6},
+      {"Rar!\x1A\x07", 6},
+      {"\xFD" "7zXZ", 5},                      // xz
+      {"\x28\xB5\x2F\xFD", 4},                 // zstd
       {"%PDF-", 5},
       {"\x89PNG\r\n\x1A\n", 8},
       {"\xFF\xD8\xFF", 3},                     // JPEG
       {"GIF87a", 6},
       {"GIF89a", 6},
+      {"II*\0", 4},                            // TIFF
+      {"MM\0*", 4},
       {"\x7F" "ELF", 4},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8},  // an OLE compound file (old Office documents)
+      {"SQLite format 3\0", 16},
   };
   for (const std::string_view signature : kSignatures)
     if (StartsWith(bytes, signature)) return true;
   // UTF-16 spells every ASCII character with a NUL; its byte-order mark says it is text.
-  if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) return false;
-  return bytes.substr(0, 4096).find('\0') != std::string_view::npos;
+  if (StartsWithUtf16ByteOrderMark(bytes)) return false;
+  const size_t firstNul = bytes.find('\0');
+  if (firstNul == std::string_view::npos) return false;
+  // A text yields what stands before its first NUL: that must be a text of its own.
+  if (firstNul == 0 || LooksLikeUtf16WithoutMark(bytes, firstNul)) return true;
+  const std::string_view text = bytes.substr(0, firstNul);
+  return !ReadsAsText(text, CodePageOf(text, charCode));
 }
 
 bool LoadTextFile(TFileItem& item, std::vector<std::string>& lines, TCharCode charCode, bool isHtml, bool parse,
@@ -203,15 +299,15 @@ bool LoadTextFile(TFileItem& item, std::vector<std::string>& lines, TCharCode ch
   std::string bytes;
   if (ReadRegularFile(item.Path, kMaxTextFileBytes, bytes) != ReadFileStatus::Ok) return false;
   // An archive or a program read as a text would be pages of garbage.
-  if (IsBinaryContent(bytes)) {
-    if (notText) *notText = true;
-    return false;
-  }
   // A page's own charset declaration beats the detector, which cannot tell a short UTF-8
   // page without high bytes from Shift-JIS; an explicit choice or a byte-order mark wins.
   if ((isHtml || parse) && CharCodeToCodePage(charCode) == 0 && !StartsWithByteOrderMark(bytes)) {
     const int declared = DeclaredHtmlCodePage(bytes);
     if (declared != 0) charCode = CharCodeFromCodePage(declared == 65001 ? CP_UTF8N : declared);
+  }
+  if (IsBinaryContent(bytes, charCode)) {
+    if (notText) *notText = true;
+    return false;
   }
   std::vector<std::string> decoded;
   codePage = DecodeText(decoded, bytes, charCode);

@@ -37,7 +37,8 @@ int Utf8SequenceLength(unsigned char b);
 std::string ConvertCharset(std::string_view text, int source, int target);
 
 // Decodes bytes into cp932 lines (lines is replaced only when decoding succeeded) and
-// returns the code page used. Throws ConvertError.
+// returns the code page used. The text ends at the first NUL byte, except in UTF-16 with its
+// byte-order mark, which spells ASCII with NULs. Throws ConvertError.
 int DecodeText(std::vector<std::string>& lines, std::string_view bytes, TCharCode charCode);
 
 // The HTML import that rewrites the lines of an HTML document in place.
@@ -45,10 +46,12 @@ using HtmlImportHook = std::function<void(std::vector<std::string>&, TFileItem&,
 
 constexpr uint64_t kMaxTextFileBytes = 256ull << 20;
 
-// True when the bytes are plainly not a text: an archive (zip, gzip), a PDF, PNG, JPEG or
-// GIF picture bytes, an ELF program, or anything with a NUL byte in its first 4 KiB. UTF-16
+// True when the bytes are plainly not a text: an archive (zip, gzip, 7z, ...), a PDF, picture
+// bytes, a program, by its signature; UTF-16 without a byte-order mark; or bytes before the
+// first NUL that do not read as text in the code page (the choice, else detected over them),
+// or none at all. A text with a NUL is a text: it yields what stands before the NUL. UTF-16
 // with a byte-order mark is text.
-bool IsBinaryContent(std::string_view bytes);
+bool IsBinaryContent(std::string_view bytes, TCharCode charCode = ccAuto);
 
 // Reads the regular file at item.Path (at most 256 MiB) and decodes it; then, when isHtml
 // or parse, the import hook rewrites the lines. False, with lines untouched, when the file

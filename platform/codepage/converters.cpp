@@ -182,25 +182,29 @@ std::string Utf16ToUtf8(std::string_view utf16, bool bigEndian) {
   auto unit = [&](size_t k) -> uint32_t {
     return bigEndian ? (p[k] << 8 | p[k + 1]) : (p[k + 1] << 8 | p[k]);
   };
-  std::string out;
-  out.reserve(n + n / 2);
+  // At most three bytes for each unit (four for a pair of two), one for an odd last byte.
+  std::string out(n / 2 * 3 + 1, '\0');
+  char* o = out.data();
   size_t i = 0;
   for (; i + 1 < n; i += 2) {
     const uint32_t u = unit(i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
       const uint32_t v = unit(i + 2);
       if (v >= 0xDC00 && v <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+        o = PutUtf8(o, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
         i += 2;
         continue;
       }
     }
-    if (u >= 0xD800 && u <= 0xDFFF)
-      out += "??";
-    else
-      AppendUtf8(out, u);
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      *o++ = '?';
+      *o++ = '?';
+    } else {
+      o = PutUtf8(o, u);
+    }
   }
-  if (i < n) out += '?';
+  if (i < n) *o++ = '?';
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 

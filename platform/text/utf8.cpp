@@ -3,7 +3,9 @@
 #include "platform/text/cp932.h"
 #include "platform/text/iconv_convert.h"
 
-#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace yomira {
@@ -14,13 +16,6 @@ namespace {
 size_t SkipCp932(const unsigned char* p, size_t left) {
   if (left >= 2 && IsLeadRange(p[0]) && IsTrailRange(p[1])) return 2;
   return 1;
-}
-
-// A complete well-formed character that has no cp932 form is one "?"; every byte that
-// belongs to no such character is a "?" of its own.
-size_t SkipUtf8(const unsigned char* p, size_t left) {
-  const size_t n = ValidUtf8Length(p, left);
-  return n ? n : 1;
 }
 
 std::string Lenient(const char* to, const char* from, std::string_view in, IconvSkipFn skip) {
@@ -40,21 +35,8 @@ size_t Utf8CharLen(std::string_view s, size_t i) {
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  char buffer[4];
+  out.append(buffer, PutUtf8(buffer, c));
 }
 
 bool IsValidUtf8(std::string_view s) {
@@ -116,8 +98,28 @@ char32_t DecodeUtf8(const unsigned char* p, size_t n) {
   return c;
 }
 
-std::vector<char32_t> BuildCp932Table() {
-  std::vector<char32_t> table(65536, 0);
+// A table of 65536 entries, all 0. From calloc: the pages that stay 0 are never touched,
+// which saves most of the cost of building a table on the first page shown.
+template <typename T>
+struct ZeroedTable {
+  std::unique_ptr<T[], decltype(&std::free)> entries{static_cast<T*>(std::calloc(65536, sizeof(T))), &std::free};
+  ZeroedTable() {
+    if (!entries) throw std::bad_alloc();
+  }
+  T& operator[](size_t i) { return entries[i]; }
+  const T& operator[](size_t i) const { return entries[i]; }
+};
+
+// What cp932 reads as: the character of each code, 0 where iconv refuses the code (and
+// for the NUL, whose character is 0 too), and whether iconv itself could be asked.
+struct Cp932Reading {
+  ZeroedTable<char32_t> chars;
+  IconvStatus status = IconvStatus::Ok;
+};
+
+Cp932Reading BuildCp932Table() {
+  Cp932Reading reading;
+  ZeroedTable<char32_t>& table = reading.chars;
   const std::vector<uint16_t> codes = Cp932Codes();
   auto decodeOne = [](std::string_view utf8, size_t& i) -> char32_t {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data()) + i;
@@ -135,7 +137,12 @@ std::vector<char32_t> BuildCp932Table() {
     if (code > 0xFF) all.push_back(static_cast<char>(code >> 8));
     all.push_back(static_cast<char>(code & 0xFF));
   }
-  const std::string utf8 = Lenient("UTF-8", "CP932", all, SkipCp932);
+  IconvResult whole = IconvConvert("UTF-8", "CP932", all, SkipCp932);
+  if (whole.status != IconvStatus::Ok) {
+    reading.status = whole.status;
+    return reading;
+  }
+  const std::string& utf8 = whole.out;
   std::vector<char32_t> got;
   got.reserve(codes.size());
   for (size_t i = 0; i < utf8.size();) got.push_back(decodeOne(utf8, i));
@@ -159,130 +166,126 @@ std::vector<char32_t> BuildCp932Table() {
     if (c == U'?' && codes[k] != 0x3F) c = 0;
     table[codes[k]] = c;
   }
-  return table;
+  return reading;
 }
 
-}  // namespace
-
-namespace {
-
-// The cp932 form of each character below U+10000 as iconv writes it, asked of iconv the
-// first time a character of its block is met: 0 not asked yet; 0x100 + the byte of a
-// one-byte form ("?" for a character that has none); lead * 256 + trail for two bytes;
-// kAskIconv when the form is neither. A race only asks twice.
-constexpr uint16_t kAskIconv = 1;
-constexpr char32_t kBlock = 128;  // characters asked of iconv in one session
-std::atomic<uint16_t> cp932Forms[0x10000];
-// cp932 has no character above U+FFFF, so iconv refuses each of them alike: the answer for
-// the first one met serves them all.
-std::atomic<uint16_t> supplementaryForm{0};
-
-// The form of one character from iconv's output for it alone.
-uint16_t FormOfOutput(std::string_view out) {
-  const auto* b = reinterpret_cast<const unsigned char*>(out.data());
-  if (out.size() == 1) return static_cast<uint16_t>(0x100 | b[0]);
-  if (out.size() == 2 && b[0] >= 0x81) return static_cast<uint16_t>(b[0] << 8 | b[1]);
-  return kAskIconv;
+const Cp932Reading& Cp932Table() {
+  static const Cp932Reading reading = BuildCp932Table();
+  return reading;
 }
 
-// Asks iconv for every character of c's block in one session: a session per character
-// costs more than the conversion itself, and a text holds many characters of few blocks.
-// Each character comes out as one or two bytes (two only after a lead byte), so the
-// output splits back into forms; where it does not, each character is asked alone.
-IconvStatus AskBlock(char32_t c) {
-  if (c >= 0x10000) {
-    std::string one;
-    AppendUtf8(one, c);
-    IconvResult r = IconvConvert("CP932", "UTF-8", one, SkipUtf8);
-    if (r.status == IconvStatus::Ok) supplementaryForm.store(FormOfOutput(r.out), std::memory_order_relaxed);
-    return r.status;
-  }
-  const char32_t first = c - c % kBlock;
-  std::vector<char32_t> chars;
-  std::string in;
-  for (char32_t k = first; k < first + kBlock; ++k) {
-    if (k >= 0xD800 && k <= 0xDFFF) continue;  // no well-formed UTF-8 spells a surrogate
-    chars.push_back(k);
-    AppendUtf8(in, k);
-  }
-  IconvResult r = IconvConvert("CP932", "UTF-8", in, SkipUtf8);
-  if (r.status != IconvStatus::Ok) return r.status;
-  std::vector<uint16_t> forms;
-  forms.reserve(chars.size());
-  const auto* b = reinterpret_cast<const unsigned char*>(r.out.data());
-  for (size_t pos = 0; pos < r.out.size() && forms.size() < chars.size();) {
-    const size_t n = IsLeadRange(b[pos]) && pos + 1 < r.out.size() ? 2 : 1;
-    forms.push_back(FormOfOutput(std::string_view(r.out).substr(pos, n)));
-    pos += n;
-  }
-  const bool aligned = forms.size() == chars.size() && r.out.size() == [&] {
-    size_t bytes = 0;
-    for (uint16_t f : forms) bytes += f >= 0x8100 ? 2 : 1;
-    return bytes;
-  }();
-  for (size_t k = 0; k < chars.size(); ++k) {
-    uint16_t form = aligned ? forms[k] : 0;
-    if (!aligned) {
-      std::string one;
-      AppendUtf8(one, chars[k]);
-      IconvResult single = IconvConvert("CP932", "UTF-8", one, SkipUtf8);
-      if (single.status != IconvStatus::Ok) return single.status;
-      form = FormOfOutput(single.out);
+// Characters that iconv writes as a cp932 code which reads back as another character:
+// where several characters share one code, the reading above names only one of them.
+constexpr struct {
+  char32_t unicode;
+  uint16_t code;
+} kSharedCodes[] = {
+    {0x00A2, 0x8191},  // ¢ as ￠
+    {0x00A3, 0x8192},  // £ as ￡
+    {0x00A5, 0x005C},  // ¥ as the backslash byte
+    {0x00AC, 0x81CA},  // ¬ as ￢
+    {0x2014, 0x815C},  // em dash as the horizontal bar
+    {0x2016, 0x8161},  // double vertical line as ∥
+    {0x203E, 0x007E},  // overline as the tilde byte
+    {0x2212, 0x817C},  // minus sign as －
+    {0x301C, 0x8160},  // wave dash as ～
+};
+
+// The cp932 form of each character below U+10000, as iconv writes it: 0 none (written
+// "?"); 0x100 + the byte of a one-byte form; lead * 256 + trail for two bytes. Built once
+// from the reading of every code, so the answer never depends on what was met first.
+struct Cp932Forms {
+  ZeroedTable<uint16_t> form;
+  IconvStatus status = IconvStatus::Ok;
+};
+
+Cp932Forms BuildCp932Forms() {
+  Cp932Forms forms;
+  const Cp932Reading& reading = Cp932Table();
+  forms.status = reading.status;
+  if (reading.status != IconvStatus::Ok) return forms;
+  forms.form[0] = 0x100;  // the NUL, which the reading cannot tell from a refusal
+  // A character that several codes spell is written with the first of them, except that the
+  // NEC-selected IBM rows (ED, EE) yield to any other spelling, as iconv writes them.
+  const auto necSelected = [](uint16_t form) { return form >> 8 == 0xED || form >> 8 == 0xEE; };
+  const auto take = [&](uint16_t code, uint16_t form) {
+    const char32_t c = reading.chars[code];
+    if (c == 0 || c >= 0x10000) return;
+    uint16_t& slot = forms.form[c];
+    if (slot == 0 || (necSelected(slot) && !necSelected(form))) slot = form;
+  };
+  for (int b = 0; b < 0x100; ++b)
+    if (!IsLeadRange(static_cast<unsigned char>(b))) take(static_cast<uint16_t>(b), static_cast<uint16_t>(0x100 | b));
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!IsLeadRange(static_cast<unsigned char>(lead))) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const auto code = static_cast<uint16_t>(lead << 8 | trail);
+      if (IsTrailRange(static_cast<unsigned char>(trail))) take(code, code);
     }
-    cp932Forms[chars[k]].store(form, std::memory_order_relaxed);
   }
-  return IconvStatus::Ok;
+  for (const auto& shared : kSharedCodes)
+    forms.form[shared.unicode] = shared.code > 0xFF ? shared.code : static_cast<uint16_t>(0x100 | shared.code);
+  return forms;
 }
 
-// The form of c; 0 when iconv itself failed, with status saying how (nothing is kept then).
-uint16_t Cp932FormOf(char32_t c, IconvStatus& status) {
-  std::atomic<uint16_t>& slot = c < 0x10000 ? cp932Forms[c] : supplementaryForm;
-  uint16_t form = slot.load(std::memory_order_relaxed);
-  if (form != 0) return form;
-  const IconvStatus asked = AskBlock(c);
-  if (asked != IconvStatus::Ok) {
-    status = asked;
-    return 0;
-  }
-  return slot.load(std::memory_order_relaxed);
+const Cp932Forms& Cp932FormTable() {
+  static const Cp932Forms forms = BuildCp932Forms();
+  return forms;
 }
 
-// The one road from UTF-8 to cp932: each well-formed character is looked up in the table
-// of forms, each byte that starts none is one "?", as iconv does over the whole text (each
-// refused byte is skipped alone). A failure of iconv itself is left in status; the
-// character it hit then gives "?" per byte.
-std::string Utf8ToCp932Table(std::string_view utf8, IconvStatus& status) {
+// The one road from UTF-8 to cp932, as iconv writes it over the whole text: each
+// well-formed character is looked up in the table of forms; a character above U+FFFF has
+// no form, except that a tag character (U+E0000..U+E007F) is dropped; each byte that starts
+// no character is one "?" (iconv refuses it and goes on at the next byte). The output is
+// never longer than the input.
+std::string Utf8ToCp932Table(std::string_view utf8, const Cp932Forms& forms) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t n = utf8.size();
-  std::string out;
-  out.reserve(n);
+  const uint16_t* form = forms.form.entries.get();
+  std::string out(n, '\0');
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
   for (size_t i = 0; i < n;) {
-    const size_t length = p[i] < 0x80 ? 1 : ValidUtf8Length(p + i, n - i);
-    if (length == 0) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    const uint16_t form = Cp932FormOf(DecodeUtf8(p + i, length), status);
-    if (form == 0) {
-      out.append(length, '?');
-    } else if (form == kAskIconv) {
-      out += Lenient("CP932", "UTF-8", utf8.substr(i, length), SkipUtf8);
+    const unsigned char b = p[i];
+    char32_t c;
+    size_t length;
+    if (b < 0x80) {
+      c = b;
+      length = 1;
     } else {
-      if (form >= 0x8100) out += static_cast<char>(form >> 8);
-      out += static_cast<char>(form & 0xFF);
+      length = ValidUtf8Length(p + i, n - i);
+      if (length == 0) {
+        *o++ = '?';
+        ++i;
+        continue;
+      }
+      c = DecodeUtf8(p + i, length);
     }
     i += length;
+    if (c >= 0x10000) {
+      if (c < 0xE0000 || c > 0xE007F) *o++ = '?';
+      continue;
+    }
+    const uint16_t f = form[c];
+    if (f == 0) {
+      *o++ = '?';
+    } else if (f < 0x200) {
+      *o++ = static_cast<unsigned char>(f);
+    } else {
+      *o++ = static_cast<unsigned char>(f >> 8);
+      *o++ = static_cast<unsigned char>(f);
+    }
   }
+  out.resize(static_cast<size_t>(o - reinterpret_cast<unsigned char*>(out.data())));
   return out;
 }
 
 }  // namespace
 
 IconvResult Utf8ToCp932Checked(std::string_view utf8) {
+  const Cp932Forms& forms = Cp932FormTable();
   IconvResult r;
-  r.out = Utf8ToCp932Table(utf8, r.status);
-  if (r.status != IconvStatus::Ok) r.out.clear();
+  r.status = forms.status;
+  if (r.status == IconvStatus::Ok) r.out = Utf8ToCp932Table(utf8, forms);
   return r;
 }
 
@@ -321,15 +324,9 @@ void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
   }
 }
 
-std::string Utf8ToCp932(std::string_view utf8) {
-  IconvStatus ignored = IconvStatus::Ok;
-  return Utf8ToCp932Table(utf8, ignored);
-}
+std::string Utf8ToCp932(std::string_view utf8) { return Utf8ToCp932Table(utf8, Cp932FormTable()); }
 
-char32_t Cp932CodeToUnicode(uint16_t code) {
-  static const std::vector<char32_t> table = BuildCp932Table();
-  return table[code];
-}
+char32_t Cp932CodeToUnicode(uint16_t code) { return Cp932Table().chars[code]; }
 
 int Utf8CharCount(std::string_view s) {
   int chars = 0;

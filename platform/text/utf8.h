@@ -17,13 +17,35 @@ std::string Cp932ToUtf8(std::string_view cp932);
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
-// Utf8ToCp932 for callers that must report a failure of iconv itself.
+// Utf8ToCp932 for callers that must report a failure of iconv itself (the table of forms is
+// built once from iconv's reading of every cp932 code).
 IconvResult Utf8ToCp932Checked(std::string_view utf8);
 
 // The character of one cp932 code (a single byte, or lead * 256 + trail), as Cp932ToUtf8
 // reads it; 0 where Cp932ToUtf8 writes "?" for a refused code, and for a lone lead byte.
 // From one table built on first use.
 char32_t Cp932CodeToUnicode(uint16_t code);
+
+// Writes the UTF-8 form of the character c (at most U+10FFFF, so at most 4 bytes) at o and
+// returns the end of what it wrote.
+inline char* PutUtf8(char* o, char32_t c) {
+  if (c < 0x80) {
+    *o++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *o++ = static_cast<char>(0xC0 | c >> 6);
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *o++ = static_cast<char>(0xE0 | c >> 12);
+    *o++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *o++ = static_cast<char>(0xF0 | c >> 18);
+    *o++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return o;
+}
 
 // Appends the UTF-8 form of the character c (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);

@@ -16,6 +16,10 @@ TEST(Utf8Pair, ToCp932ReplacesWhatHasNoForm) {
   EXPECT_EQ(Utf8ToCp932("a\xC3" "b"), "a?b");
   EXPECT_EQ(Utf8ToCp932("x😀y漢"), "x?y" + bytes({0x8A, 0xBF}));
   EXPECT_EQ(Utf8ToCp932(""), "");
+  // Tag characters are dropped, whatever came before: a subdivision flag is one "?".
+  EXPECT_EQ(Utf8ToCp932("\U000E0067a"), "a");
+  EXPECT_EQ(Utf8ToCp932("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"), "?");
+  EXPECT_EQ(Utf8ToCp932("\U000E0067\U0001F600"), "?");
 }
 
 TEST(Utf8Pair, ToUtf8ReplacesBytesThatDoNotDecode) {
@@ -147,13 +151,27 @@ uint32_t NextRandom(uint32_t& seed) {
   return seed >> 8;
 }
 
-// Utf8ToCp932 reads most characters from a table: it must write what iconv itself writes,
+// iconv's own writing of UTF-8 as cp932 in one session over the whole text, stepping over
+// what it refuses as Utf8ToCp932 documents: a well-formed character, or else one byte.
+std::string IconvUtf8ToCp932(std::string_view s) {
+  const auto skip = [](const unsigned char* p, size_t left) -> size_t {
+    const size_t n = ValidUtf8Length(p, left);
+    return n ? n : 1;
+  };
+  const IconvResult r = IconvConvert("CP932", "UTF-8", s, skip);
+  EXPECT_EQ(r.status, IconvStatus::Ok);
+  return r.out;
+}
+
+// Utf8ToCp932 reads every character from a table: it must write what iconv itself writes,
 // for every character and for whatever surrounds a byte iconv refuses.
 TEST(Utf8Pair, ToCp932WritesWhatIconvWrites) {
   std::vector<std::string> pieces;
   for (char32_t c = 0; c < 0x10000; ++c)
     if (c < 0xD800 || c > 0xDFFF) pieces.push_back(Utf8Of(c));
-  for (char32_t c : {U'\U0001F600', U'\U00020B9F', U'\U0010FFFF'}) pieces.push_back(Utf8Of(c));
+  // Above U+FFFF: refused characters, and tag characters, which iconv drops.
+  for (char32_t c : {U'\U0001F600', U'\U00020B9F', U'\U0010FFFF', U'\U000E0001', U'\U000E0067', U'\U000E007F'})
+    pieces.push_back(Utf8Of(c));
   // Refused bytes: a lone continuation, cut sequences, an overlong form, a surrogate, a
   // byte that never occurs.
   for (const char* bad : {"\x80", "\xC3", "\xE3\x81", "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80", "\xFF", "\xF5\x80"})
@@ -162,8 +180,10 @@ TEST(Utf8Pair, ToCp932WritesWhatIconvWrites) {
   for (size_t at = 0; at < pieces.size(); at += 500) {
     std::string some;
     for (size_t k = at; k < pieces.size() && k < at + 500; ++k) some += pieces[k];
-    ASSERT_EQ(Utf8ToCp932Checked(some).status, IconvStatus::Ok);
-    ASSERT_EQ(Utf8ToCp932(some), Utf8ToCp932Checked(some).out) << at;
+    ASSERT_EQ(Utf8ToCp932(some), IconvUtf8ToCp932(some)) << at;
+    const IconvResult checked = Utf8ToCp932Checked(some);
+    ASSERT_EQ(checked.status, IconvStatus::Ok);
+    ASSERT_EQ(checked.out, IconvUtf8ToCp932(some)) << at;
   }
 
   uint32_t seed = 11;
@@ -177,7 +197,7 @@ TEST(Utf8Pair, ToCp932WritesWhatIconvWrites) {
       else
         s += pieces[(r >> 3) % pieces.size()];
     }
-    ASSERT_EQ(Utf8ToCp932(s), Utf8ToCp932Checked(s).out) << test::hex(s);
+    ASSERT_EQ(Utf8ToCp932(s), IconvUtf8ToCp932(s)) << test::hex(s);
   }
 }
 

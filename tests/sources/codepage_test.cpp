@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 
+#include "platform/process/run_process.h"
 #include "platform/text/cp932.h"
 #include "platform/text/iconv_convert.h"
 #include "platform/text/utf8.h"
@@ -170,10 +171,15 @@ TEST(DecodeText, FixedFaults) {
   // Choice 6 on UTF-8 with one has no leading "?".
   EXPECT_EQ(Decode("\xEF\xBB\xBF" "abc", ccUtf8N, &cp), (V{"abc"}));
   EXPECT_EQ(cp, CP_UTF8N);
-  // A NUL drops itself, not the rest of the file.
-  EXPECT_EQ(Decode(std::string("ab\0cd", 5), ccAuto), (V{"abcd"}));
-  EXPECT_EQ(Decode(std::string("ab\0cd\r\n\nx", 9), ccAuto), (V{"abcd", "", "x"}));
-  EXPECT_EQ(Decode(std::string("\xEF\xBB\xBF" "a\0b", 6), ccAuto), (V{"ab"}));
+  // The text ends at its first NUL, and its code page is detected over what stands before.
+  EXPECT_EQ(Decode(std::string("ab\0cd", 5), ccAuto), (V{"ab"}));
+  EXPECT_EQ(Decode(std::string("ab\r\n\nx\0cd", 9), ccAuto), (V{"ab", "", "x"}));
+  EXPECT_EQ(Decode(std::string("\xEF\xBB\xBF" "a\0b", 6), ccAuto), (V{"\xEF\xBB\xBF" "a"}));  // 4 bytes: Shift-JIS
+  EXPECT_EQ(Decode(std::string("\xEF\xBB\xBF" "ab\xE3\x81\x82\0\xFF\xFF", 11), ccAuto, &cp), (V{test::sj(u8"abあ")}));
+  EXPECT_EQ(cp, 65001);
+  const std::string padded = test::sj(u8"吾輩は猫である。\r\n") + std::string(4000, '\0');
+  EXPECT_EQ(Decode(padded, ccAuto, &cp), (V{test::sj(u8"吾輩は猫である。")}));
+  EXPECT_EQ(cp, 932);
   // UTF-16 with a byte-order mark is converted, NUL characters included.
   const std::string u16 = "\xFF\xFE" + Encode("UTF-16LE", U8(u8"吾輩"));
   EXPECT_EQ(Decode(u16, ccAuto, &cp), (V{test::sj(u8"吾輩")}));
@@ -379,38 +385,80 @@ TEST(ConvertCharset, EqualsOneIconvSessionOnLibraryTexts) {
   }
 }
 
+// ---- every code point, in two orders of first use ----
+
+TEST(ConvertCharset, EveryCodePointAsIconvWritesItInBothOrdersOfFirstUse) {
+  for (const char* order : {"up", "tags-first"}) {
+    const RunResult run = RunCaptured({CODE_POINT_SWEEP_PATH, order}, RunLimits{.deadlineMs = 110000});
+    EXPECT_EQ(run.status, RunStatus::Ok) << order;
+    EXPECT_EQ(run.exitStatus, 0) << order << "\n" << run.output;
+    EXPECT_NE(run.output.find("every code point as iconv writes it"), std::string::npos) << order << "\n" << run.output;
+  }
+}
+
 // ---- what is not a text ----
 
 TEST(IsBinaryContent, Table) {
-  const std::string nul4k = std::string(4095, 'a') + '\0';
+  const std::string cp932 = test::sj(u8"吾輩は猫である。名前はまだ無い。\r\n");
   const std::string nulLate = std::string(4096, 'a') + '\0';
   const struct {
     const char* name;
     std::string bytes;
     bool binary;
+    TCharCode charCode = ccAuto;
   } cases[] = {
+      // By the signature, whatever follows.
       {"zip", std::string("PK\x03\x04\x14\0", 6), true},
       {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), true},
       {"gzip", "\x1F\x8B\x08" "abc", true},
+      {"7z", "7z\xBC\xAF\x27\x1C" "abc", true},
+      {"rar", "Rar!\x1A\x07\x01", true},
+      {"xz", std::string("\xFD" "7zXZ\0", 6), true},
+      {"zstd", "\x28\xB5\x2F\xFD" "abc", true},
       {"pdf", "%PDF-1.7\n", true},
       {"png", "\x89PNG\r\n\x1A\n", true},
       {"jpeg", "\xFF\xD8\xFF\xE0", true},
       {"gif87", "GIF87a", true},
       {"gif89", "GIF89a\x01", true},
+      {"tiff", std::string("II*\0\x08", 5), true},
+      {"tiff big-endian", std::string("MM\0*", 4), true},
       {"elf", "\x7F" "ELFxyz", true},
-      {"NUL early", std::string("ab\0c", 4), true},
-      {"NUL at the last byte of 4 KiB", nul4k, true},
+      {"ole", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", true},
+      {"sqlite", std::string("SQLite format 3\0\x10", 17), true},
+      // A NUL: the bytes before it decide.
+      {"cp932 padded with NULs", cp932 + std::string(3000, '\0'), false},
+      {"cp932 with one NUL", cp932 + '\0' + cp932, false},
+      {"NUL early", std::string("ab\0c", 4), false},
       {"NUL after 4 KiB", nulLate, false},
+      {"a NUL at the end", "Hello\n" + std::string(1, '\0'), false},
+      {"EUC-JP padded", Encode("EUC-JP-MS", std::string(2000, 'a') + U8(u8"吾輩は猫である。")) + std::string(9, '\0'), false},
+      {"UTF-8 padded", U8(u8"吾輩は猫である。") + std::string(9, '\0'), false},
+      {"nothing before the NUL", std::string("\0abc", 4), true},
+      {"only NULs", std::string(64, '\0'), true},
+      {"control bytes before the NUL", std::string("ab\x01\x02" "cd\0", 7), true},
+      {"a lead byte cut by the NUL", test::sj(u8"猫") + "\x82" + std::string(4, '\0'), true},
+      {"a byte cp932 lacks", std::string("abc\xFD\0", 5), true},
+      {"cut UTF-8 before the NUL", U8(u8"吾輩は猫である") + std::string("\xE3\x80\0", 3), true, ccUtf8N},
+      {"cp932 chosen as UTF-8", cp932 + std::string(4, '\0'), true, ccUtf8N},
+      {"cp932 chosen as Shift-JIS", cp932 + std::string(4, '\0'), false, ccShiftJis},
+      {"high bytes chosen as ISO-2022-JP", cp932 + std::string(4, '\0'), true, ccIso2022Jp},
+      {"bad EUC-JP", std::string(4097, 'a') + std::string("\xA4\xA2\xA4\0", 4), true, ccEucJp},
+      // UTF-16: text with its byte-order mark, refused without it.
       {"UTF-16LE with BOM", "\xFF\xFE" + Encode("UTF-16LE", "ab\n"), false},
       {"UTF-16BE with BOM", "\xFE\xFF" + Encode("UTF-16BE", "ab\n"), false},
       {"UTF-16LE without BOM", Encode("UTF-16LE", "ab\n"), true},
+      {"UTF-16BE without BOM", Encode("UTF-16BE", "ab\n"), true},
+      {"Japanese UTF-16LE without BOM", Encode("UTF-16LE", U8(u8"吾輩は猫である。\r\n")), true},
+      {"Japanese UTF-16BE without BOM", Encode("UTF-16BE", U8(u8"吾輩は猫である。\r\n")), true},
+      // No NUL, no signature: a text.
       {"cp932 text starting with PK", test::sj(u8"PKの話\r\n"), false},
       {"PK and a letter", "PK\x03x", false},
+      {"control bytes without a NUL", "ab\x01\x02", false},
       {"ASCII", "Hello\n", false},
       {"empty", "", false},
       {"UTF-8 with BOM", "\xEF\xBB\xBF" + U8(u8"本文"), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsBinaryContent(c.bytes), c.binary) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(IsBinaryContent(c.bytes, c.charCode), c.binary) << c.name;
 }
 
 class LoadTextFileTest : public ::testing::Test {
@@ -453,6 +501,17 @@ TEST_F(LoadTextFileTest, BinaryFilesAreRefusedBeforeDecoding) {
   EXPECT_TRUE(LoadTextFile(item, lines, ccAuto, false, false, cp, {}, &notText));
   EXPECT_FALSE(notText);
   EXPECT_EQ(lines, V{test::sj(u8"吾輩")});
+  // A text padded with NULs is read up to them; UTF-16 without a byte-order mark is refused.
+  item.Path = Write("padded.txt", test::sj(u8"吾輩\r\n猫") + std::string(4096, '\0'));
+  notText = false;
+  EXPECT_TRUE(LoadTextFile(item, lines, ccAuto, false, false, cp, {}, &notText));
+  EXPECT_FALSE(notText);
+  EXPECT_EQ(lines, (V{test::sj(u8"吾輩"), test::sj(u8"猫")}));
+  EXPECT_EQ(cp, 932);
+  item.Path = Write("u16n.txt", Encode("UTF-16LE", U8(u8"吾輩\r\n")));
+  EXPECT_FALSE(LoadTextFile(item, lines, ccAuto, false, false, cp, {}, &notText));
+  EXPECT_TRUE(notText);
+  EXPECT_EQ(lines, (V{test::sj(u8"吾輩"), test::sj(u8"猫")}));
 }
 
 TEST_F(LoadTextFileTest, UnreadableFilesLeaveLinesUntouched) {

@@ -209,7 +209,10 @@ TEST_F(OpenTest, BinaryFilesAreRefusedAndTheOpenDocumentStays) {
   const std::string zip = Write("kokoro.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "kokoro.txt");
   const std::string pdf = Write("a.txt.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
   const std::string elf = Write("a.out", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
-  for (const std::string& path : {zip, pdf, elf}) {
+  // UTF-16 without its byte-order mark; data whose bytes before the first NUL are no text.
+  const std::string utf16 = Write("u16.txt", std::string("a\0b\0\r\0\n\0", 8));
+  const std::string data = Write("a.dat", std::string("ab\x02\x03" "cd\0\0\x04", 9));
+  for (const std::string& path : {zip, pdf, elf, utf16, data}) {
     SCOPED_TRACE(path);
     SourcesWorld w;
     const std::string text = Text();
@@ -234,6 +237,17 @@ TEST_F(OpenTest, BinaryFilesAreRefusedAndTheOpenDocumentStays) {
   EXPECT_EQ(w.filterRuns, std::vector<int>{0});
   EXPECT_TRUE(w.host.messages.empty());
   EXPECT_TRUE(w.fields.DocumentLoaded);
+}
+
+// A text padded with NULs opens with the text before them.
+TEST_F(OpenTest, ATextPaddedWithNulsOpensWithItsText) {
+  const std::string padded = Write("padded.txt", test::sj(u8"吾輩は猫である。\r\n名前はまだ無い。\r\n") + std::string(5000, '\0'));
+  SourcesWorld w;
+  Open(w, padded);
+  EXPECT_TRUE(w.host.messages.empty());
+  EXPECT_TRUE(w.fields.DocumentLoaded);
+  EXPECT_EQ(w.fields.SourceLines, (std::vector<std::string>{test::sj(u8"吾輩は猫である。"), test::sj(u8"名前はまだ無い。")}));
+  EXPECT_EQ(w.fields.DocumentCodePage, 932);
 }
 
 // The history menu and the next-file keys set the reading position of the file they open. A
