@@ -239,16 +239,22 @@ class TForm1 : public QWidget,
   bool ApplicationMessage(QObject* watched, QEvent* e);
 
   // --- border drag (window_resize.cpp) ---
-  // The drag ended (the end timer fired): refit the font or the grid, by the Ctrl state
-  // of the drag's last step or of the last look at a held button.
+  // The pointer's buttons and Ctrl, as one look at the pointer gives them.
+  struct PointerState {
+    bool buttonHeld = false;
+    bool ctrl = false;
+    bool buttonsKnown = true;  // off where only the keyboard can be asked
+  };
+  // The drag ended (no step for a while): refit the font or the grid, by Ctrl as it was
+  // when the button was let go. A button still held postpones the end.
   void WMExitSizeMove();
   // Whether a resize to another size now starts a drag: the short while after the
   // program's own fit, in which the window manager answers it, is over.
   bool OwnFitAnswered() const;
   // Whether a drag's end is waited for (its timer runs).
   bool sizeMoveEndPending() const;
-  // In place of the live keyboard state and the pointer's button state (tests script them).
-  void SetInputStateQueries(std::function<Qt::KeyboardModifiers()> modifiers, std::function<bool()> pointerHeld);
+  // In place of the live look at the pointer (tests script it).
+  void SetPointerQuery(std::function<PointerState()> query);
 
   // StartupOps (the command line of the first start).
   void ResetStartParams() override;
@@ -518,11 +524,20 @@ class TForm1 : public QWidget,
   QTimer* TimerAnimate = nullptr;
   // Annotation notes and the resize preview.
   HintWindow* HintWindow_ = nullptr;
-  // Single-shot, restarted by each step of a drag.
+  // Looks at the pointer while a drag runs, from its first step to its end.
   QTimer* TimerSizeMoveEnd = nullptr;
-  // The live keyboard state and whether a pointer button is held.
-  std::function<Qt::KeyboardModifiers()> queryKeyboardModifiers;
-  std::function<bool()> queryPointerButtonHeld;
+  QElapsedTimer sizeMoveStep_;  // since the drag's last step
+  std::function<PointerState()> queryPointer;
+  // What the looks of the drag saw: Ctrl at the last look that found a button down and at
+  // the first look after it that found them all up (the release lies between the two); a
+  // drag whose first look finds them up was over before its first step.
+  struct DragWatch {
+    bool seenDown = false;
+    bool ctrlDown = false;
+    std::optional<bool> ctrlUp;
+  };
+  DragWatch dragWatch_;
+  PointerState LookAtPointer();
   // The client size a fit may take on the available area; an empty size: no limit known.
   QSize RoomOnScreen() const;
   // A fit met the edge of the screen: the page is laid out again for the window it got.
@@ -568,8 +583,7 @@ class TForm1 : public QWidget,
   int toolActionCount_ = 0;    // tool actions made so far; they live for the run
   int filterActionCount_ = 0;
   QActionGroup* filterGroup_ = nullptr;
-  int wheelRest_ = 0;
-  bool CtrlHeld() const;  // the part of a notch not yet turned into a step
+  int wheelRest_ = 0;  // the part of a notch not yet turned into a step
   std::unique_ptr<QObject> appHook_;
   // The program's own fit of the window: while it runs and, for another size, a short while
   // after (the window manager's answer), resize events start no drag.

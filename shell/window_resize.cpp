@@ -1,7 +1,8 @@
 // The window border drag. Qt reports neither the start nor the end of a drag: each resize
 // event is a step (a preview of the font or the grid the new size gives, in the hint
 // window), and the drag counts as ended when no step came for a while and no pointer
-// button is held.
+// button is held. From the first step the pointer is looked at often, so Ctrl is known as
+// it was when the button was let go, whatever it does after.
 #include <QCursor>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -26,27 +27,27 @@ namespace yomira {
 namespace {
 
 constexpr int kSizeMoveQuiet = 300;  // ms without a step that end a drag
-constexpr int kHeldPoll = 30;        // ms between looks at a held button
+constexpr int kPointerLook = 30;     // ms between looks at the pointer during a drag
 
-// Whether a pointer button is down now, from the X server; elsewhere the quiet time alone
-// ends a drag.
-bool PointerButtonHeld() {
+// The pointer's buttons and Ctrl from the X server in one query (the window manager holds
+// the pointer during a drag, so no event tells them). Elsewhere no button is known and the
+// quiet time alone ends a drag.
+TForm1::PointerState LookAtThePointer() {
 #if defined(YOMIRA_HAVE_XCB)
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c) return false;
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-  if (!it.rem) return false;
-  xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, it.data->root), nullptr);
-  if (!reply) return false;
-  const uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
-  const bool held = (reply->mask & buttons) != 0;
-  free(reply);
-  return held;
-#else
-  return false;
+  if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    xcb_query_pointer_reply_t* reply =
+        it.rem ? xcb_query_pointer_reply(c, xcb_query_pointer(c, it.data->root), nullptr) : nullptr;
+    if (reply) {
+      const uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+      const TForm1::PointerState state{(reply->mask & buttons) != 0, (reply->mask & XCB_MOD_MASK_CONTROL) != 0};
+      free(reply);
+      return state;
+    }
+  }
 #endif
+  return {false, (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0, false};
 }
 
 // What a size would give, clamped to the ranges the record keeps.
@@ -59,11 +60,16 @@ struct SizePreview {
 void TForm1::bindWindowResize() {
   TimerSizeMoveEnd = new QTimer(this);
   TimerSizeMoveEnd->setObjectName(QStringLiteral("TimerSizeMoveEnd"));
-  TimerSizeMoveEnd->setSingleShot(true);
-  TimerSizeMoveEnd->setInterval(kSizeMoveQuiet);
-  connect(TimerSizeMoveEnd, &QTimer::timeout, this, [this] { guarded([this] { WMExitSizeMove(); }); });
-  queryKeyboardModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
-  queryPointerButtonHeld = [] { return PointerButtonHeld(); };
+  TimerSizeMoveEnd->setInterval(kPointerLook);
+  connect(TimerSizeMoveEnd, &QTimer::timeout, this, [this] {
+    guarded([this] {
+      if (!sizeMoveStep_.isValid() || sizeMoveStep_.hasExpired(kSizeMoveQuiet))
+        WMExitSizeMove();
+      else
+        LookAtPointer();
+    });
+  });
+  queryPointer = [] { return LookAtThePointer(); };
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {
@@ -75,10 +81,20 @@ bool TForm1::OwnFitAnswered() const { return !fitClock_.isValid() || fitClock_.h
 
 bool TForm1::sizeMoveEndPending() const { return TimerSizeMoveEnd->isActive(); }
 
-void TForm1::SetInputStateQueries(std::function<Qt::KeyboardModifiers()> modifiers,
-                                  std::function<bool()> pointerHeld) {
-  queryKeyboardModifiers = std::move(modifiers);
-  queryPointerButtonHeld = std::move(pointerHeld);
+void TForm1::SetPointerQuery(std::function<PointerState()> query) { queryPointer = std::move(query); }
+
+TForm1::PointerState TForm1::LookAtPointer() {
+  const PointerState now = queryPointer ? queryPointer() : PointerState{};
+  DragWatch& w = dragWatch_;
+  if (now.buttonHeld) {
+    w.seenDown = true;
+    w.ctrlDown = now.ctrl;
+    w.ctrlUp.reset();
+  } else if (now.buttonsKnown && !w.ctrlUp) {
+    // The release, or a window manager that resizes only when the button is let go.
+    w.ctrlUp = now.ctrl;
+  }
+  return now;
 }
 
 void TForm1::WMSizing(QSize client) {
@@ -87,10 +103,16 @@ void TForm1::WMSizing(QSize client) {
   // The window manager's answer to our own fit: the window keeps it until the next drag.
   if (!OwnFitAnswered() && client != fitSize_) return;
 
+  // The first step of a drag starts the looks at the pointer.
+  if (!TimerSizeMoveEnd->isActive()) {
+    dragWatch_ = {};
+    TimerSizeMoveEnd->start();
+  }
+  sizeMoveStep_.start();
   const TYomiraOption& o = session_.option();
   SizePreview p{o.f_size, o.ruby_size, o.c_size, o.v_size};
-  // The preview shows the mode of Ctrl now; the end of the drag reads it again.
-  const int mode = CtrlHeld() ? o.ResizeCtrl : o.Resize;
+  // The preview shows the mode of Ctrl now; the end of the drag decides by the release.
+  const int mode = LookAtPointer().ctrl ? o.ResizeCtrl : o.Resize;
   if (mode == 1) {
     const FontFit fit = FontForWindow(o, client.height(), client.width());
     p.f = fit.f_size;
@@ -111,20 +133,21 @@ void TForm1::WMSizing(QSize client) {
                            .arg(p.v / 2);
   const QSize size = HintWindow_->measure(text, client.width());
   HintWindow_->showAt(QRect(QCursor::pos() + QPoint(16, 0), size), text);
-  TimerSizeMoveEnd->start(kSizeMoveQuiet);
 }
 
-bool TForm1::CtrlHeld() const { return queryKeyboardModifiers && (queryKeyboardModifiers() & Qt::ControlModifier); }
-
 void TForm1::WMExitSizeMove() {
-  // Still dragging, only holding still.
-  if (queryPointerButtonHeld && queryPointerButtonHeld()) {
-    // Looked at often, so the end is seen within a poll of the release.
-    TimerSizeMoveEnd->start(kHeldPoll);
+  const PointerState now = LookAtPointer();
+  // Still dragging, only holding still: the looks go on.
+  if (now.buttonHeld) {
+    if (!TimerSizeMoveEnd->isActive()) TimerSizeMoveEnd->start();
     return;
   }
-  // The drag ends here: Ctrl as it is at the end decides, whatever it did before.
-  const bool ctrl = CtrlHeld();
+  // Ctrl as it was when the button was let go, whatever it did before or after: held at
+  // the last look that saw the button down, or already at the first look after the
+  // release (pressed just before it). Where no button is known, Ctrl now.
+  const DragWatch& w = dragWatch_;
+  const bool ctrl = w.ctrlUp ? (w.seenDown && w.ctrlDown) || *w.ctrlUp : now.ctrl;
+  dragWatch_ = {};
   TimerSizeMoveEnd->stop();
   hideHint();
   if (!IsLaidOut() || IsFullScreen()) return;

@@ -135,12 +135,14 @@ int32_t ViewOfRate(int64_t lineCount, int64_t perView, int64_t rate) {
   if (lineCount <= 0) return 1;
   const int64_t per = std::max<int64_t>(perView, 1);
   rate = std::clamp<int64_t>(rate, 0, 10000);
-  // The first line that records rate; a rate above every line's is the last line.
-  const int64_t line = std::min((rate * lineCount + 9999) / 10000, lineCount - 1);
-  // The first view that begins at or after that line, when its first line records rate.
+  // The first line that records rate, and the first view that begins at or after it: when
+  // that view's first line records this very rate, the rate was written there.
+  const int64_t line = (rate * lineCount + 9999) / 10000;
   const int64_t start = (line + per - 1) / per * per;
   if (start < lineCount && RateOfLine(start, lineCount) == rate) return ViewOfLineIndex(start, per);
-  return ViewOfLineIndex(line, per);
+  // Any other rate: its share of the views; the end of the book is the last view.
+  const int64_t views = (lineCount + per - 1) / per;
+  return static_cast<int32_t>(std::min<int64_t>({views * rate / 10000 + 1, views, INT_MAX}));
 }
 
 }  // namespace yomira

@@ -66,8 +66,8 @@ int32_t RateOfLine(int64_t first, int64_t lineCount);
 
 // The view a recorded reading position leads back to: the view whose first display line
 // records this very rate where one does (so a round trip returns to the same view), else
-// the view holding display line ceil(rate x lines / 10000), the last line at most. Rates
-// are taken within 0..10000; 1 without lines.
+// views x rate / 10000 + 1, the last view at most. Rates are taken within 0..10000; 1
+// without lines.
 int32_t ViewOfRate(int64_t lineCount, int64_t perView, int64_t rate);
 
 }  // namespace yomira

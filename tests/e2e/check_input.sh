@@ -120,6 +120,19 @@ fresh p160.txt && {
   expect "ctrl resize ruby_size" 23 "$(opt ruby_size)"
 }
 fresh p160.txt && {
+  # Ctrl let go just after the button still counts: the mode is the one of the release.
+  IFS=, read -r wx wy <<<"$(y_pos)"
+  px=$((wx + 800 + 40))
+  [ "$px" -lt 1270 ] || px=$((wx - 40))
+  xdotool mousemove "$px" $((wy + 20)) mousedown 1 keydown ctrl
+  xdotool windowsize "$Y_WIN" 800 700
+  expect "ctrl drag preview shown" 2 "$(settle 2 10 y_windows)"
+  xdotool mouseup 1 sleep 0.02 keyup ctrl
+  expect "ctrl let go after the button: the font" 796x673 "$(settle 796x673 5 y_geom)"
+  quit "ctrl let go after the button"
+  expect "ctrl let go after the button f_size" 18 "$(opt f_size)"
+}
+fresh p160.txt && {
   y_resize 492 539
   expect "resize to the same size" 492x539 "$(y_geom)"
   quit "same size"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,22 +52,36 @@ TEST(ViewOfRate, EveryViewComesBackFromTheRateItRecords) {
   }
 }
 
-TEST(ViewOfRate, OtherRatesLandWithinOneViewOfTheViewsShare) {
-  for (int64_t count : {9, 140, 5963, 37003}) {
+TEST(ViewOfRate, ARateNoViewRecordsLandsOnItsShareOfTheViews) {
+  for (int64_t count : {9, 140, 370, 384, 5963, 37003}) {
     for (int64_t per : {1, 16, 48}) {
       const int64_t views = (count + per - 1) / per;
-      for (int rate = 0; rate <= 10000; rate += 7) {
-        const int64_t old = std::min<int64_t>(views * rate / 10000 + 1, views);
-        const int64_t now = ViewOfRate(count, per, rate);
-        ASSERT_LE(std::abs(now - old), 1) << count << " lines, " << per << " a view, rate " << rate;
-        ASSERT_GE(now, 1);
-        ASSERT_LE(now, views);
+      // The first view that records each rate, from the views' own first lines.
+      std::map<int32_t, int64_t> recorded;
+      for (int64_t v = views; v >= 1; --v) recorded[RateOfLine((v - 1) * per, count)] = v;
+      for (int rate = 0; rate <= 10000; ++rate) {
+        const auto it = recorded.find(rate);
+        const int64_t want = it != recorded.end() ? it->second : std::min<int64_t>(views * rate / 10000 + 1, views);
+        ASSERT_EQ(ViewOfRate(count, per, rate), want) << count << " lines, " << per << " a view, rate " << rate;
       }
     }
   }
-  EXPECT_EQ(ViewOfRate(0, 16, 5000), 1);
-  EXPECT_EQ(ViewOfRate(140, 16, -5), 1);
-  EXPECT_EQ(ViewOfRate(140, 16, 20000), 9);
+  struct Case {
+    const char* name;
+    int64_t count, per, rate, view;
+  };
+  const Case cases[] = {
+      // 24 views, the last one short: no view records a half.
+      {"half of a short book", 370, 16, 5000, 13},
+      {"a fifth", 370, 16, 2100, 6},
+      {"the end", 370, 16, 10000, 24},
+      // Recorded by view 2; its share of the views would be view 1.
+      {"a recorded rate", 384, 16, 416, 2},
+      {"no lines", 0, 16, 5000, 1},
+      {"below 0", 140, 16, -5, 1},
+      {"above the end", 140, 16, 20000, 9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ViewOfRate(c.count, c.per, c.rate), c.view) << c.name;
 }
 
 TEST(PlaceOfView, ABlankViewStandsBetweenTheTextAroundIt) {

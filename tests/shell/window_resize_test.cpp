@@ -24,16 +24,10 @@ QString Preview(int f, int r, int c, int chars) {
 
 class WindowResize : public test::FormFixture {
  protected:
-  // Laid out at the defaults and shown, at view 5, with the keyboard and the pointer
-  // buttons scripted.
+  // Laid out at the defaults and shown, at view 5, with the looks at the pointer scripted.
   std::unique_ptr<RecordingForm> Shown() {
     auto f = Make();
-    f->SetInputStateQueries([this] { return ctrl_ ? Qt::ControlModifier : Qt::NoModifier; },
-                            [this] {
-                              if (heldTimeouts_ == 0) return false;
-                              --heldTimeouts_;
-                              return true;
-                            });
+    f->SetPointerQuery([this] { return Look(); });
     f->show();
     Open(*f);
     f->sliderShowView(5);
@@ -50,8 +44,17 @@ class WindowResize : public test::FormFixture {
     f.resize(to);
   }
 
+  // Each look at the pointer takes the next state of looks_, the last one again past its
+  // end; without a script, no button is known and Ctrl is as ctrl_ says.
+  TForm1::PointerState Look() {
+    if (looks_.empty()) return {false, ctrl_, false};
+    const TForm1::PointerState now = looks_.front();
+    if (looks_.size() > 1) looks_.erase(looks_.begin());
+    return now;
+  }
+
   bool ctrl_ = false;
-  int heldTimeouts_ = 0;
+  std::vector<TForm1::PointerState> looks_;
 };
 
 TEST_F(WindowResize, TheEndOfADragRefitsTheGridOrTheFont) {
@@ -156,7 +159,8 @@ TEST_F(WindowResize, SizesThatStartNoDrag) {
 
 TEST_F(WindowResize, AButtonStillHeldPostponesTheEnd) {
   auto f = Shown();
-  heldTimeouts_ = 1;
+  // Held at the step and at the first end, let go before the second.
+  looks_ = {{true, false}, {true, false}, {false, false}};
   Drag(*f, {800, 700});
   f->WMExitSizeMove();
   EXPECT_TRUE(f->child<HintWindow>("HintWindow")->isVisible());
@@ -175,41 +179,43 @@ TEST_F(WindowResize, TheTimerEndsTheDragByItself) {
   EXPECT_EQ(f->size(), QSize(778, 707));
 }
 
-TEST_F(WindowResize, CtrlCountsAsItIsWhenTheDragEnds) {
+TEST_F(WindowResize, CtrlCountsAsItWasWhenTheButtonWasLetGo) {
   using Flags = std::vector<std::pair<bool, bool>>;
+  const Flags font{{true, false}};  // the Ctrl mode
+  const Flags grid{{true, true}};   // the plain mode
+  constexpr TForm1::PointerState H{true, false}, HC{true, true}, U{false, false}, UC{false, true};
+  constexpr TForm1::PointerState N{false, false, false}, NC{false, true, false};  // no button known
   struct Case {
     const char* name;
-    bool ctrlAtStep;   // Ctrl during the last resize step
-    int heldLooks;     // looks at a still-held button before the release
-    bool ctrlWhileHeld;
-    bool ctrlAtEnd;    // Ctrl when the look finds the button up
-    Flags relayouts;   // font (Ctrl mode) or grid (plain mode)
+    // The pointer at each look: the first at the drag's only step, then one every 30 ms.
+    std::vector<TForm1::PointerState> looks;
+    Flags relayouts;
   };
   const Case cases[] = {
-      {"Ctrl through the whole drag", true, 2, true, true, {{true, false}}},
-      {"Ctrl pressed after the last step, held at the release", false, 2, true, true, {{true, false}}},
-      {"Ctrl pressed after the last step, no poll while held", false, 0, false, true, {{true, false}}},
-      {"Ctrl let go before the release", true, 2, true, false, {{true, true}}},
-      {"Ctrl at the last step only", true, 0, false, false, {{true, true}}},
-      {"no Ctrl", false, 0, false, false, {{true, true}}},
+      {"Ctrl through the whole drag", {HC, HC, HC, UC}, font},
+      {"Ctrl pressed after the last step, held at the release", {H, HC, HC, UC}, font},
+      {"Ctrl let go before the release", {HC, HC, H, H, U}, grid},
+      {"Ctrl at the step only", {HC, H, U}, grid},
+      {"no Ctrl", {H, H, U}, grid},
+      // Ctrl let go 20 ms after the button: gone at the first look after the release.
+      {"release, then Ctrl up at 20 ms", {HC, HC, U}, font},
+      {"release, then Ctrl up at 100 ms", {HC, HC, UC, UC, UC, U}, font},
+      {"Ctrl down just before the release, seen with the button", {H, H, HC, UC, U}, font},
+      // Pressed after the last look that saw the button, let go soon after the release.
+      {"Ctrl down just before the release, between two looks", {H, H, UC, UC, U}, font},
+      {"Ctrl down after the release", {H, H, U, UC}, grid},
+      // A window manager that resizes only at the release: the step's own look.
+      {"one step after the release, Ctrl up soon after", {UC, U}, font},
+      {"one step after the release, Ctrl pressed soon after", {U, UC}, grid},
+      // No button known (no X server): Ctrl at the end decides.
+      {"no button known, Ctrl at the step only", {NC, N}, grid},
+      {"no button known, Ctrl at the end", {N, NC}, font},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto f = Shown();
-    // The look that finds the button up sees Ctrl as it is at the release.
-    f->SetInputStateQueries([this] { return ctrl_ ? Qt::ControlModifier : Qt::NoModifier; },
-                            [this, &c] {
-                              if (heldTimeouts_ == 0) {
-                                ctrl_ = c.ctrlAtEnd;
-                                return false;
-                              }
-                              --heldTimeouts_;
-                              return true;
-                            });
-    ctrl_ = c.ctrlAtStep;
+    looks_ = c.looks;
     Drag(*f, {800, 700});
-    ctrl_ = c.ctrlWhileHeld;
-    heldTimeouts_ = c.heldLooks;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f->relayouts.empty(); }, 5000));
     EXPECT_EQ(f->relayouts, c.relayouts);
   }
