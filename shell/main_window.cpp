@@ -503,7 +503,7 @@ void TForm1::ActionFileRecent0Execute() {
   if (session_.RecentFiles.empty() || !session_.RecentFiles.front()) return;
   if (GetCurrentFileName(session_.RecentFiles).empty()) return;
   const bool laidOut = IsLaidOut();
-  session_.SetPendingRate(laidOut ? -2 : -1);
+  session_.RequestLanding(laidOut ? Landing::KeepView() : Landing{});
   // A copy: opening moves history entries around and frees them.
   const TFileItem entry = *session_.RecentFiles.front();
   if (entry.Kind == fkWeb) {
