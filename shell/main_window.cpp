@@ -570,6 +570,8 @@ void TForm1::Relayout(bool force, bool rebuild) {
 }
 
 bool TForm1::ReopenCurrentKeepingPlace(bool force, int filter) {
+  // The dialog's new layout, as for its relayout: refitted for good where too large.
+  if (force && IsLaidOut()) FitLayoutToScreen(false);
   session_.HoldPlaceForReload();
   struct Scope {
     ReaderSession& s;

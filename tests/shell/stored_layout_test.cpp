@@ -1,6 +1,7 @@
 // The layout the reader chose is what the program keeps: a window held on a smaller screen
 // does not rewrite it, and the same settings give the same views however they were reached.
 #include <QApplication>
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +109,31 @@ TEST_F(StoredLayout, AStartOnASmallScreenLeavesTheLayoutStored) {
   }
 }
 
+
+TEST_F(StoredLayout, TheDialogRefitsTheRecordForGoodOnASmallScreen) {
+  const fs::path doc = Doc("novel.txt", test::VaryingParagraphs(400, 0));
+  env_.area = {1000, 700};
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "with a reload" : "relayout");
+    auto f = Start({doc.string()});
+    ASSERT_TRUE(f->IsLaidOut());
+    ASSERT_EQ(f->session().option().f_size, 14);
+    const TYomiraOption before = f->session().option();
+    f->attachSetupDialog(MakeSetupDialog(*f));
+    f->actions().at("ActionOptionSetup").run(nullptr);
+    TForm2* d = SetupDialogWindow(f->setupDialog());
+    ASSERT_NE(d, nullptr);
+    d->spin("SpinEditFontSize")->setText(QStringLiteral("40"));
+    if (reload) d->check("CheckBoxUseAozora")->click();
+    d->ButtonOKClick();
+    EXPECT_LE(f->height(), 700);
+    // Fitted by the plain drag's mode: the font, or the grid at the font asked for.
+    const TYomiraOption& o = f->session().option();
+    EXPECT_TRUE(o.f_size < 40 || o.v_size < before.v_size || o.c_size < before.c_size);
+    // The reader's own change: the record keeps the fit, and so does the file.
+    EXPECT_EQ(f->session().StoredOption(), f->session().option());
+  }
+}
 
 TEST_F(StoredLayout, PagesPerViewGiveTheViewsOfAFreshStartHoweverTheyAreSet) {
   // Leaf breaks before figures: each pads to a whole view of the pages per view then.
