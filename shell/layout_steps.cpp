@@ -2,7 +2,6 @@
 // the text the view began with in view. Each stays inside the range the record is validated to.
 #include "shell/main_window.h"
 #include "shell/setup_dialog_port.h"
-#include "sources/history.h"
 
 #include <algorithm>
 
@@ -25,9 +24,7 @@ void TForm1::StepLayout(int32_t TYomiraOption::*field, int delta, int limit, boo
   if (delta > 0 ? value >= limit : value <= limit) return;
   // An odd cell count from the file would step past the limit.
   value = delta > 0 ? std::min(value + delta, limit) : std::max(value + delta, limit);
-  // Where the view holds no text, grid steps keep the saved reading position.
-  if (grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
-  RelayoutKeepingPlace(true, grid);
+  RelayoutKeepingPlace(true, grid, grid ? session_.SavedPosition() : Landing{});
   if (setupDialog().isVisible()) ShowOptionInDialog(session_.option());
 }
 

@@ -336,7 +336,8 @@ SettingsModel TForm1::CollectSettings() const {
   m.readerOptions = session_.options;
   m.readerOptions.linkListHold = false;
   for (const auto& e : session_.RecentFiles) m.history.push_back(std::make_unique<TFileItem>(*e));
-  m.option = session_.option();
+  // The layout the reader chose, not a fit of the window to a smaller screen.
+  m.option = session_.StoredOption();
   m.shortcuts = actions_.shortcuts();
   m.tools = session_.Tools;
   m.filters = session_.Filters;
@@ -501,7 +502,7 @@ void TForm1::ActionFileRecent0Execute() {
   if (session_.RecentFiles.empty() || !session_.RecentFiles.front()) return;
   if (GetCurrentFileName(session_.RecentFiles).empty()) return;
   const bool laidOut = IsLaidOut();
-  session_.SetPendingRate(laidOut ? -2 : -1);
+  session_.RequestLanding(laidOut ? Landing::KeepView() : Landing{});
   // A copy: opening moves history entries around and frees them.
   const TFileItem entry = *session_.RecentFiles.front();
   if (entry.Kind == fkWeb) {
@@ -555,26 +556,21 @@ void TForm1::Relayout(bool force, bool rebuild) {
   session_.SetDocumentName(FileNamePart(current));
   session_.switches().htmlImported = session_.HtmlImported;
   ++layoutGeneration_;
-  // A reload of the unchanged document takes the place it was left at.
-  const std::optional<SourcePlace> reloaded = session_.TakeReloadPlace();
-  if (reloaded) {
-    session_.SetPendingPlace(reloaded);
-    session_.SetPendingRate(-1);
-  }
-  // Only the relayouts that keep the place hand one on.
-  if (!keepingPlace_ && !reloaded) session_.ForgetPlace();
-  // The engine consumes the place; a second layout for a window held on the screen needs it.
-  const std::optional<SourcePlace> place = session_.state().pendingPlace;
-  fitClamped_ = false;
+  // A reload of the unchanged document lands where it was left.
+  if (const std::optional<SourcePlace> reloaded = session_.TakeReloadPlace())
+    session_.RequestLanding(Landing::At(*reloaded));
+  // A window that would reach past the screen is held on it; the layout stored stays.
+  if (force || !session_.state().laidOut) FitLayoutToScreen(true);
+  // Whoever asked, a layout with another value the conversion reads converts again.
+  if (ConversionStale(session_.state())) rebuild = true;
+  const Landing asked = session_.LandingRequest();
   engine_->Relayout(force, rebuild);
-  if (reloaded) {
-    session_.SetPendingPlace(std::nullopt);
-    if (IsLaidOut()) session_.KeepPlace(*reloaded);
-  }
-  if (fitClamped_) FitPageToWindow(place);
+  session_.Landed(asked);
 }
 
 bool TForm1::ReopenCurrentKeepingPlace(bool force, int filter) {
+  // The dialog's new layout, as for its relayout: refitted for good where too large.
+  if (force && IsLaidOut()) FitLayoutToScreen(false);
   session_.HoldPlaceForReload();
   struct Scope {
     ReaderSession& s;
@@ -583,26 +579,11 @@ bool TForm1::ReopenCurrentKeepingPlace(bool force, int filter) {
   return sources_->ReopenCurrent(force, filter);
 }
 
-void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild) {
-  RelayoutAtPlace(session_.PlaceToKeep(), geometry, rebuild);
-}
-
-void TForm1::RelayoutAtPlace(std::optional<SourcePlace> place, bool geometry, bool rebuild) {
-  if (place) {
-    session_.SetPendingPlace(place);
-    session_.SetPendingRate(-1);
-  }
-  struct Scope {
-    TForm1& f;
-    bool keeping;
-    ~Scope() {
-      f.keepingPlace_ = keeping;
-      f.session_.SetPendingPlace(std::nullopt);
-    }
-  } scope{*this, keepingPlace_};
-  keepingPlace_ = true;
+void TForm1::RelayoutKeepingPlace(bool geometry, bool rebuild, const Landing& otherwise) {
+  // The reader changed the layout: a page too large for the screen is refitted for good.
+  if (geometry) FitLayoutToScreen(false);
+  session_.RequestLanding(session_.KeepingPlace(otherwise));
   Relayout(geometry, rebuild);
-  if (place && IsLaidOut()) session_.KeepPlace(*place);
 }
 
 void TForm1::ClearDisplayLines() {
@@ -713,16 +694,12 @@ void TForm1::applyPanelLayout(const PanelLayout& l) {
   if (l.setClientSize) {
     fitSize_ = QSize(static_cast<int>(std::min<int64_t>(l.clientWidth, QWIDGETSIZE_MAX)),
                      static_cast<int>(std::min<int64_t>(l.clientHeight, QWIDGETSIZE_MAX)));
-    // Never past the screen: the page is then laid out for the window it gets.
+    // Never past the screen, also where the smallest page is still larger.
     const QSize room = RoomOnScreen();
-    if (!room.isEmpty() && !IsFullScreen() && (fitSize_.width() > room.width() || fitSize_.height() > room.height())) {
-      fitSize_ = fitSize_.boundedTo(room);
-      fitClamped_ = true;
-    }
-    fitting_ = true;
-    resize(fitSize_);
-    fitting_ = false;
+    if (!room.isEmpty() && !IsFullScreen()) fitSize_ = fitSize_.boundedTo(room);
+    // Started first: the resize events of this fit start no drag.
     fitClock_.start();
+    resize(fitSize_);
     KeepOnScreen();  // a larger layout may reach past the screen's edge
   }
 }

@@ -273,14 +273,10 @@ class TForm1 : public QWidget,
   // SourcesHost.
   void ShowMessage(const std::string& text) override;
   void Relayout(bool force, bool rebuild) override;
-  // A relayout of the document shown that keeps on screen the text the view began with, or
-  // for a view without text its place between the text around it (where the document has
-  // no text, or none is laid out: whatever the caller left as the pending rate, else the
-  // view number).
-  void RelayoutKeepingPlace(bool geometry, bool rebuild);
-  // The relayout that shows place (nothing: the caller's pending rate or the view number)
-  // and keeps it for the next one.
-  void RelayoutAtPlace(std::optional<SourcePlace> place, bool geometry, bool rebuild);
+  // A relayout of the document shown, asked for by the reader, that keeps on screen the
+  // text the view began with, or for a view without text its place between the text
+  // around it; where the document has no text, or none is laid out, it lands as otherwise.
+  void RelayoutKeepingPlace(bool geometry, bool rebuild, const Landing& otherwise = {});
   // The settings dialog's reload: the document read again keeps the place when unchanged.
   bool ReopenCurrentKeepingPlace(bool force, int filter);
   void ClearDisplayLines() override;
@@ -540,14 +536,12 @@ class TForm1 : public QWidget,
   PointerState LookAtPointer();
   // The client size a fit may take on the available area; an empty size: no limit known.
   QSize RoomOnScreen() const;
-  // A fit met the edge of the screen: the page is laid out again for the window it got.
-  void FitPageToWindow(std::optional<SourcePlace> place);
+  // Before a layout: a page that would reach past the screen is fitted to the room there,
+  // by the plain drag's mode. hold: the reader did not ask for it, the layout stored stays
+  // (ReaderSession::BeginHeldFit); otherwise the record keeps the fit.
+  void FitLayoutToScreen(bool hold);
   // The resize mode's fit of the option record to a client size; whether the grid changed.
   bool FitOptionToClient(int mode, QSize client);
-  bool fitClamped_ = false;     // the last fit was held within the screen
-  bool fittingToWindow_ = false;  // the relayout for such a window runs
-
-  bool keepingPlace_ = false;  // a relayout of RelayoutKeepingPlace runs
   ShellEnv* env_;
   std::vector<std::string> args_;
   ForwardReceiver* receiver_;
@@ -585,9 +579,8 @@ class TForm1 : public QWidget,
   QActionGroup* filterGroup_ = nullptr;
   int wheelRest_ = 0;  // the part of a notch not yet turned into a step
   std::unique_ptr<QObject> appHook_;
-  // The program's own fit of the window: while it runs and, for another size, a short while
-  // after (the window manager's answer), resize events start no drag.
-  bool fitting_ = false;
+  // The program's own fit of the window: while it runs and a short while after (the window
+  // manager's answer), resize events start no drag.
   QElapsedTimer fitClock_;
   QElapsedTimer progressPainted_;  // since the bar was last painted during a layout
   QSize fitSize_;

@@ -170,7 +170,7 @@ void TForm1::OpenNeighbourFile(int direction) {
   // A copy: the open rebuilds the lists.
   const TFileItem entry = *session_.FileList[i];
   if (entry.Kind == fkLocalFile) {
-    session_.SetPendingRate(entry.Rate);
+    session_.RequestLanding(Landing::AtRate(entry.Rate));
     sources_->OpenFileItem(entry, false, -1, 0, false, true);
   } else if (entry.Kind == fkWeb) {
     OpenUrl(entry.GetLocation(), entry.Rate);

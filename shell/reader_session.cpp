@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sources/history.h"
+
 namespace yomira {
 
 void ReaderSession::ClearDisplayLines() {
@@ -49,6 +51,38 @@ std::optional<SourcePlace> ReaderSession::PlaceToKeep() const {
   if (kept_ && ViewOfPlace(s_.displayLines, perView, *kept_) == s_.currentPage) return kept_;
   // A view past the end has no place of its own: the caller's rule applies.
   return PlaceOfView(s_.displayLines, perView, s_.currentPage);
+}
+
+Landing ReaderSession::KeepingPlace(const Landing& otherwise) const {
+  const std::optional<SourcePlace> place = PlaceToKeep();
+  return place ? Landing::At(*place) : otherwise;
+}
+
+Landing ReaderSession::SavedPosition() const { return Landing::AtRate(GetHistoryPosition(RecentFiles)); }
+
+void ReaderSession::Landed(const Landing& asked) {
+  if (asked.kind == Landing::kPlace && IsLaidOut()) kept_ = asked.place;
+  else kept_.reset();
+}
+
+void ReaderSession::BeginHeldFit() {
+  // A hold stands while the record keeps the values it fitted; then the stored ones stay.
+  if (!HoldStands()) held_ = HeldFit{FitValuesOf(s_.option), {}};
+}
+
+void ReaderSession::EndHeldFit() {
+  if (held_) held_->fitted = FitValuesOf(s_.option);
+}
+
+TYomiraOption ReaderSession::StoredOption() const {
+  TYomiraOption o = s_.option;
+  if (HoldStands()) {
+    o.f_size = held_->stored.f_size;
+    o.ruby_size = held_->stored.ruby_size;
+    o.c_size = held_->stored.c_size;
+    o.v_size = held_->stored.v_size;
+  }
+  return o;
 }
 
 void ReaderSession::HoldPlaceForReload() {

@@ -39,10 +39,20 @@ class ReaderSession {
 
   int CurrentView() const { return s_.currentPage; }
   void SetCurrentView(int view) { s_.currentPage = view; }
-  // The reading position the next open or relayout restores (EngineState::pendingRate).
-  void SetPendingRate(int rate) { s_.pendingRate = rate; }
-  // A place of the text the next relayout shows (EngineState::pendingPlace); nullopt: none.
-  void SetPendingPlace(std::optional<SourcePlace> place) { s_.pendingPlace = std::move(place); }
+  // Where the next open or relayout lands: one request, which replaces the one before;
+  // every relayout resolves it once and clears it (Engine::Relayout).
+  void RequestLanding(const Landing& landing) { SetLanding(s_, landing); }
+  Landing LandingRequest() const { return LandingOf(s_); }
+  // A rate in the document sources' terms: -1 nothing asked, -2 keep the view.
+  void SetPendingRate(int rate) { RequestLanding(rate == -2 ? Landing::KeepView() : Landing::AtRate(rate)); }
+  // The landing of a relayout of the document shown: the place it keeps in view
+  // (PlaceToKeep), else otherwise (a document without text, a view past the end).
+  Landing KeepingPlace(const Landing& otherwise = {}) const;
+  // The document's saved reading position, where a grid change lands without a place.
+  Landing SavedPosition() const;
+  // After a layout that was asked to land as asked: a place asked for is kept for the next
+  // relayout (steps there and back return to the same view); anything else forgets it.
+  void Landed(const Landing& asked);
   // The caption of a text without a title block (UTF-8, the file name without folder).
   void SetDocumentName(std::string name) { s_.documentName = std::move(name); }
   // The document's switches the momentary toggles flip.
@@ -82,6 +92,17 @@ class ReaderSession {
   void HoldPlaceForReload();
   std::optional<SourcePlace> TakeReloadPlace();
   void DropReloadPlace() { reload_.reset(); }
+
+  // The window held on a smaller screen: a fit the reader did not ask for lays the page out
+  // smaller, but the layout stored is the one the reader chose. BeginHeldFit before the
+  // fit writes into the record, EndHeldFit after; the reader's own change of any of those
+  // values (the record no longer holds the fitted ones) ends the hold, and so does
+  // DropHeldFit (a refit the reader asked for).
+  void BeginHeldFit();
+  void EndHeldFit();
+  void DropHeldFit() { held_.reset(); }
+  // The option record as the settings file keeps it: the layout the reader chose.
+  TYomiraOption StoredOption() const;
 
   // The options the menus show as check marks; handlers set them and the marks follow.
   ReaderOptions options;
@@ -129,6 +150,17 @@ class ReaderSession {
     SourceLines lines;
   };
   std::optional<HeldPlace> reload_;
+  // The values a fit to the screen writes.
+  struct FitValues {
+    int32_t f_size, ruby_size, c_size, v_size;
+    bool operator==(const FitValues&) const = default;
+  };
+  static FitValues FitValuesOf(const TYomiraOption& o) { return {o.f_size, o.ruby_size, o.c_size, o.v_size}; }
+  struct HeldFit {
+    FitValues stored, fitted;
+  };
+  std::optional<HeldFit> held_;
+  bool HoldStands() const { return held_ && FitValuesOf(s_.option) == held_->fitted; }
 };
 
 }  // namespace yomira

@@ -115,9 +115,7 @@ void TForm1::ApplyStyleIndex(int index) {
   SyncTextReviseMenu(session_.option());
   menu_.mirrorAll();
   LoadTurnSound(session_.option());
-  // Where the view holds no text, the saved reading position.
-  session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
-  if (session_.state().documentLoaded) RelayoutKeepingPlace(true, true);
+  if (session_.state().documentLoaded) RelayoutKeepingPlace(true, true, session_.SavedPosition());
   if (setupDialog().isVisible()) ShowOptionInDialog(session_.option());
 }
 

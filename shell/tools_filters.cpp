@@ -148,7 +148,7 @@ void TForm1::FilterActionExecute(int n) {
     ShowMessage("[ " + path + kNoFile);
     return;
   }
-  session_.SetPendingRate(IsLaidOut() ? -2 : -1);
+  session_.RequestLanding(IsLaidOut() ? Landing::KeepView() : Landing{});
   // The checked filter chosen again reads the document without one.
   const int filter = n == session_.ActiveFilter ? -2 : n;
   sources_->OpenFileItem(*session_.RecentFiles.front(), false, filter, 0, true, true);

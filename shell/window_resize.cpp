@@ -15,8 +15,6 @@
 #include "platform/shell_env.h"
 #include "ui/guard.h"
 #include "shell/main_window.h"
-#include "sources/flag_guard.h"
-#include "sources/history.h"
 #include "windows/controls/hint_window.h"
 
 #if defined(YOMIRA_HAVE_XCB)
@@ -98,10 +96,11 @@ TForm1::PointerState TForm1::LookAtPointer() {
 }
 
 void TForm1::WMSizing(QSize client) {
-  if (!IsLaidOut() || IsFullScreen() || fitting_) return;
+  if (!IsLaidOut() || IsFullScreen()) return;
   if (client == PanelBase->size()) return;
-  // The window manager's answer to our own fit: the window keeps it until the next drag.
-  if (!OwnFitAnswered() && client != fitSize_) return;
+  // The program's own fit, and the window manager's answer to it: the window keeps it
+  // until the next drag.
+  if (!OwnFitAnswered()) return;
 
   // The first step of a drag starts the looks at the pointer.
   if (!TimerSizeMoveEnd->isActive()) {
@@ -155,9 +154,7 @@ void TForm1::WMExitSizeMove() {
   const int mode = ctrl ? session_.option().ResizeCtrl : session_.option().Resize;
   if (mode == 1 || mode == 2) {
     const bool grid = FitOptionToClient(mode, size());
-    // Where the view holds no text, the saved reading position.
-    if (grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
-    RelayoutKeepingPlace(true, grid);
+    RelayoutKeepingPlace(true, grid, grid ? session_.SavedPosition() : Landing{});
   } else {
     // The page is drawn again; the window keeps the dragged size.
     session_.option().Validate();
@@ -190,18 +187,21 @@ QSize TForm1::RoomOnScreen() const {
   return (QSize(area.width, area.height) - decoration).expandedTo(QSize(1, 1));
 }
 
-void TForm1::FitPageToWindow(std::optional<SourcePlace> place) {
-  // Once: a page that cannot shrink further (the smallest font or grid) stays as it is.
-  if (fittingToWindow_ || !IsLaidOut()) return;
-  // The plain drag's mode lays the page out; a mode that refits nothing would leave the
-  // bar below the screen, so the font is fitted then.
+void TForm1::FitLayoutToScreen(bool hold) {
+  if (!session_.state().documentLoaded || IsFullScreen()) return;
+  const QSize room = RoomOnScreen();
+  if (room.isEmpty()) return;
+  const PanelLayout need = yomira::FitWindowToLayout(session_.option(), false, QSize());
+  if (need.clientWidth <= room.width() && need.clientHeight <= room.height()) return;
+  // The plain drag's mode lays the page out for the window it gets; a mode that refits
+  // nothing would leave the bar below the screen, so the font is fitted then.
   const int mode = session_.option().Resize == 2 ? 2 : 1;
-  const bool grid = FitOptionToClient(mode, fitSize_);
-  if (!place) place = session_.PlaceToKeep();
-  // Where the view holds no text, the saved reading position.
-  if (!place && grid) session_.SetPendingRate(GetHistoryPosition(session_.RecentFiles));
-  FlagGuard fitting(fittingToWindow_);
-  RelayoutAtPlace(place, true, grid);
+  const QSize client(static_cast<int>(std::min<int64_t>(need.clientWidth, room.width())),
+                     static_cast<int>(std::min<int64_t>(need.clientHeight, room.height())));
+  if (hold) session_.BeginHeldFit();
+  else session_.DropHeldFit();
+  FitOptionToClient(mode, client);
+  if (hold) session_.EndHeldFit();
 }
 
 }  // namespace yomira

@@ -63,6 +63,36 @@ struct Converter::Scan {
   }
 };
 
+ConvertInputs ConvertInputsOf(const TYomiraOption& o, const ConvertSwitches& switches) {
+  ConvertInputs in;
+  in.c_size = o.c_size;
+  in.v_size = o.v_size;
+  in.Colum = o.Colum;
+  in.Page = o.Page;
+  // The pixel sizes only fit pictures into lines.
+  if (o.images) {
+    in.f_size = o.f_size;
+    in.ruby_size = o.ruby_size;
+    in.s_size = o.s_size;
+    in.m_size = o.m_size;
+  }
+  in.ruby_tag = o.ruby_tag;
+  in.images = o.images;
+  in.UseCover = o.UseCover;
+  in.strict = o.strict;
+  in.re_wrap = o.re_wrap;
+  in.ReWrapType = o.ReWrapType;
+  in.wrap_words = o.wrap_words;
+  in.wrap_word2 = o.wrap_word2;
+  in.indent_words = o.indent_words;
+  in.re_wrap_words = o.re_wrap_words;
+  in.WrapChar = o.WrapChar;
+  in.tty_words = o.tty_words;
+  in.kanji_list = o.kanji_list;
+  in.switches = switches;
+  return in;
+}
+
 Converter::Converter(const TYomiraOption& option, const SourceLines& source, ConvertSwitches switches)
     : option_(option), source_(source), switches_(switches) {
   if (switches_.toRuby) {

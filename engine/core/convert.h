@@ -25,7 +25,23 @@ struct ConvertSwitches {
   bool reWrap = false;
   bool toRuby = false;
   bool htmlImported = false;
+  bool operator==(const ConvertSwitches&) const = default;
 };
+
+// What a conversion reads besides the source lines: the record's grid (breaks pad to a
+// block, a page or a view), its notation and kinsoku settings, the pixel sizes a picture is
+// fitted with (only while pictures are on), and the switches. Two layouts with equal inputs
+// have the same display lines.
+struct ConvertInputs {
+  int32_t c_size = 0, v_size = 0, Colum = 0, Page = 0;
+  int32_t f_size = 0, ruby_size = 0, s_size = 0, m_size = 0;
+  uint8_t ruby_tag = 0, images = 0, UseCover = 0, strict = 0, re_wrap = 0;
+  int32_t ReWrapType = 0;
+  std::string wrap_words, wrap_word2, indent_words, re_wrap_words, WrapChar, tty_words, kanji_list;
+  ConvertSwitches switches;
+  bool operator==(const ConvertInputs&) const = default;
+};
+ConvertInputs ConvertInputsOf(const TYomiraOption& option, const ConvertSwitches& switches);
 
 // Progress over the source lines: (pos, max). It must not process events.
 using ProgressFn = std::function<void(int pos, int max)>;

@@ -12,6 +12,44 @@ namespace yomira {
 Engine::Engine(EngineState& state, EngineHost& host, RenderStages& stages)
     : state_(state), host_(host), stages_(stages) {}
 
+Landing LandingOf(const EngineState& s) {
+  if (s.pendingView > 0) return Landing::AtView(s.pendingView);
+  if (s.pendingPlace) return Landing::At(*s.pendingPlace);
+  if (s.pendingRate >= 0) return Landing::AtRate(s.pendingRate);
+  return s.pendingRate == -2 ? Landing::KeepView() : Landing{};
+}
+
+void SetLanding(EngineState& s, const Landing& l) {
+  s.pendingView = l.kind == Landing::kView ? l.value : 0;
+  s.pendingPlace.reset();
+  if (l.kind == Landing::kPlace) s.pendingPlace = l.place;
+  s.pendingRate = l.kind == Landing::kRate ? l.value : l.kind == Landing::kKeepView ? -2 : -1;
+}
+
+int32_t LandingView(const Landing& l, const DisplayLines& lines, int64_t perView, int32_t shown) {
+  int32_t view = shown;
+  switch (l.kind) {
+    case Landing::kPlace:
+      if (const int32_t v = ViewOfPlace(lines, perView, l.place); v > 0) view = v;
+      break;
+    case Landing::kRate:
+      // The way back from a recorded position: the same view in the same layout.
+      view = ViewOfRate(static_cast<int64_t>(lines.size()), perView, l.value);
+      break;
+    case Landing::kView:
+      view = l.value;
+      break;
+    case Landing::kNone:
+    case Landing::kKeepView:
+      break;
+  }
+  return std::max(view, 1);
+}
+
+bool ConversionStale(const EngineState& s) {
+  return s.convertedWith && !(*s.convertedWith == ConvertInputsOf(s.option, s.switches));
+}
+
 void Engine::Relayout(bool geometry, bool rebuild) {
   EngineState& s = state_;
   if (!s.documentLoaded) return;
@@ -50,6 +88,7 @@ void Engine::Relayout(bool geometry, bool rebuild) {
                                             &hooks, host_.progressBarWidth());
     s.displayLines = std::move(result.lines);
     s.delimiterWidth = result.delimiterWidth;
+    s.convertedWith = ConvertInputsOf(o, s.switches);
     host_.showTitle(result.title);
   }
 
@@ -67,16 +106,16 @@ void Engine::Relayout(bool geometry, bool rebuild) {
   const TextLayer ruby{o.font_family, o.bold != 0, o.ruby_size, ColorToRgb(o.ruby_color), body.backColor};
   stages_.setTextLayers(body, ruby);
 
-  if (s.pendingPlace) {
-    const int32_t view = ViewOfPlace(s.displayLines, s.viewLines, *s.pendingPlace);
-    if (view > 0) s.currentPage = view;
-    s.pendingPlace.reset();
-  }
+  // Where the layout lands, in one step: a place or a view asked for, the start parameters
+  // over it, and a rate asked for over both unless the start parameters took its place
+  // (they clear it).
+  const Landing asked = LandingOf(s);
+  if (asked.kind != Landing::kRate) s.currentPage = LandingView(asked, s.displayLines, s.viewLines, s.currentPage);
+  s.pendingView = 0;
+  s.pendingPlace.reset();
   host_.ApplyParamPosition(s.currentPage);
-  // The way back from a recorded position: the same view in the same layout.
-  if (s.pendingRate >= 0) s.currentPage = ViewOfRate(static_cast<int64_t>(s.displayLines.size()), s.viewLines, s.pendingRate);
+  s.currentPage = LandingView(Landing::AtRate(s.pendingRate), s.displayLines, s.viewLines, s.currentPage);
   s.pendingRate = -1;
-  if (s.currentPage < 1) s.currentPage = 1;
 
   stages_.DrawSpread();
   progressBar.hide();

@@ -3,6 +3,7 @@
 // window (EngineHost) and the drawing side (RenderStages) for the rest.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,16 +27,54 @@ struct EngineState {
   std::string documentName;  // UTF-8, without folder: the caption when the text has no legend
   int delimiterWidth = 2;    // ruby delimiter width of the last conversion
   int currentPage = 1;       // the view shown, 1-based
-  int pendingRate = -1;      // a recorded reading position to go back to (RateOfLine); < 0 none
-  // A place of the text to show after the next relayout, whatever the views become; the
-  // start parameters and a pending rate still win over it.
+  // Where the next layout lands, one request at a time (Landing, SetLanding): a rate (the
+  // document sources write it as they open: -1 nothing asked, -2 keep the view), a place
+  // of the text, or a view. Consumed by every relayout.
+  int pendingRate = -1;
   std::optional<SourcePlace> pendingPlace;
+  int pendingView = 0;
+  // What the display lines were last converted with (ConversionStale).
+  std::optional<ConvertInputs> convertedWith;
   // Display lines a view held at the last relayout: the views the reader sees, while the
   // option record may already hold the numbers of the next layout.
   int64_t viewLines = 0;
   bool documentLoaded = false;
   bool laidOut = false;      // the geometry-dependent set-up has been done once
 };
+
+// Where a layout lands.
+struct Landing {
+  enum Kind : uint8_t {
+    kNone,      // nothing asked: a relayout keeps the view, an open takes the saved position
+    kKeepView,  // the view shown stays, for an open too (a reload)
+    kPlace,     // the view that holds place; the view shown where none does
+    kRate,      // the view a recorded reading position leads back to (ViewOfRate)
+    kView,      // view (the drawing lowers one past the end to the last)
+  };
+  Kind kind = kNone;
+  SourcePlace place;
+  int32_t value = 0;  // the rate or the view
+
+  static Landing KeepView() { return {kKeepView, {}, 0}; }
+  static Landing At(const SourcePlace& p) { return {kPlace, p, 0}; }
+  // A negative rate asks nothing.
+  static Landing AtRate(int32_t rate) { return rate >= 0 ? Landing{kRate, {}, rate} : Landing{}; }
+  static Landing AtView(int32_t view) { return view > 0 ? Landing{kView, {}, view} : Landing{}; }
+  bool operator==(const Landing&) const = default;
+};
+
+// The request the state holds, and the request set whole (the other kinds cleared).
+Landing LandingOf(const EngineState& state);
+void SetLanding(EngineState& state, const Landing& landing);
+
+// The view (1-based) a layout of lines, perView lines a view, lands on for request, shown
+// being the view shown before it.
+int32_t LandingView(const Landing& request, const DisplayLines& lines, int64_t perView, int32_t shown);
+
+// A value the conversion reads changed since the display lines were made (pages per view
+// pad a break to a whole view): a layout must convert again to give the views a fresh
+// start with the same settings gives.
+bool ConversionStale(const EngineState& state);
 
 class Engine {
  public:

@@ -2,7 +2,9 @@
 // kept across relayouts, on display lines converted from real texts.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/convert.h"
@@ -178,6 +180,87 @@ TEST_F(Session, NoPlaceForAViewPastTheEndOrInADocumentWithoutElements) {
   state_.documentLoaded = false;
   state_.currentPage = 1;
   EXPECT_FALSE(session_.PlaceToKeep());
+}
+
+TEST_F(Session, ARelayoutLandsOnThePlaceKeptElseAsItsCallerAsks) {
+  Load(Novel(300));
+  state_.viewLines = LinesPerView(state_.option);
+  state_.currentPage = 12;
+  const Landing saved = Landing::AtRate(4321);
+  EXPECT_EQ(session_.KeepingPlace(saved), Landing::At(*session_.PlaceToKeep()));
+  // The request set last stands alone.
+  session_.RequestLanding(saved);
+  session_.RequestLanding(session_.KeepingPlace(saved));
+  EXPECT_EQ(session_.LandingRequest().kind, Landing::kPlace);
+  // Without a place (a view past the end): the caller's rule.
+  state_.currentPage = session_.ViewCount() + 1;
+  EXPECT_EQ(session_.KeepingPlace(saved), saved);
+  EXPECT_EQ(session_.KeepingPlace(), Landing{});
+  // The open document's history entry gives the saved position.
+  auto entry = std::make_unique<TFileItem>();
+  entry->Rate = 777;
+  session_.RecentFiles.push_back(std::move(entry));
+  EXPECT_EQ(session_.SavedPosition(), Landing::AtRate(777));
+  // The sources' rates: -1 asks nothing, -2 keeps the view.
+  for (const auto& [rate, landing] : {std::pair{-1, Landing{}}, std::pair{-2, Landing::KeepView()},
+                                      std::pair{0, Landing::AtRate(0)}, std::pair{10000, Landing::AtRate(10000)}}) {
+    session_.SetPendingRate(rate);
+    EXPECT_EQ(session_.LandingRequest(), landing) << rate;
+    EXPECT_EQ(state_.pendingRate, rate);
+  }
+}
+
+TEST_F(Session, APlaceLandedOnIsKeptAnythingElseForgetsIt) {
+  Load(Novel(300));
+  state_.viewLines = LinesPerView(state_.option);
+  state_.currentPage = 12;
+  const SourcePlace first = *session_.PlaceToKeep();
+  // A wider line: the kept place, not the new view's beginning, while its view is shown.
+  state_.option.v_size = 80;
+  Convert();
+  state_.viewLines = LinesPerView(state_.option);
+  state_.currentPage = ViewOfPlace(state_.displayLines, state_.viewLines, first);
+  session_.Landed(Landing::At(first));
+  EXPECT_EQ(session_.PlaceToKeep(), first);
+  for (const Landing& other : {Landing{}, Landing::KeepView(), Landing::AtRate(5000), Landing::AtView(3)}) {
+    session_.Landed(Landing::At(first));
+    session_.Landed(other);
+    EXPECT_NE(session_.PlaceToKeep(), first) << int(other.kind);
+  }
+}
+
+TEST_F(Session, AFitTheReaderDidNotAskForLeavesTheLayoutStored) {
+  TYomiraOption& o = session_.option();
+  o.f_size = 40;
+  const TYomiraOption chosen = o;
+  auto fit = [&](int f, int c) {
+    o.f_size = f;
+    o.c_size = c;
+  };
+  session_.BeginHeldFit();
+  fit(22, 16);
+  session_.EndHeldFit();
+  EXPECT_EQ(session_.StoredOption(), chosen);
+  // Held again (a smaller screen still): the layout chosen stays the one stored.
+  session_.BeginHeldFit();
+  fit(18, 12);
+  session_.EndHeldFit();
+  EXPECT_EQ(session_.StoredOption(), chosen);
+  // Another value of the record is the reader's and is stored.
+  o.Page = 2;
+  EXPECT_EQ(session_.StoredOption().Page, 2);
+  EXPECT_EQ(session_.StoredOption().f_size, 40);
+  // A layout value the reader changed ends the hold: the record is stored as it is.
+  o.f_size = 19;
+  EXPECT_EQ(session_.StoredOption(), o);
+  // A hold from there stores the reader's value, not the first one.
+  session_.BeginHeldFit();
+  fit(17, 12);
+  session_.EndHeldFit();
+  EXPECT_EQ(session_.StoredOption().f_size, 19);
+  // A refit the reader asked for.
+  session_.DropHeldFit();
+  EXPECT_EQ(session_.StoredOption(), o);
 }
 
 TEST(SourcePosition, ElementsOfEarlierJoinedLinesDoNotReachALaterLine) {
