@@ -18,7 +18,7 @@ class BookBeside : public test::FormFixture {};
 TEST_F(BookBeside, TheBookWindowFollowsTheMainWindowsFrameUntilTheReaderMovesIt) {
   auto f = Make();
   // The fit at the end of a drag: no key held, no button down.
-  f->SetInputStateQueries([] { return Qt::KeyboardModifiers(); }, [] { return false; });
+  f->SetPointerQuery([] { return TForm1::PointerState{}; });
   // The test screen is small (800 x 600): the main window starts in its corner.
   const QRect screen = QApplication::primaryScreen()->availableGeometry();
   f->show();
