@@ -201,6 +201,24 @@ void TForm1::FitLayoutToScreen(bool hold) {
   if (hold) session_.BeginHeldFit();
   else session_.DropHeldFit();
   FitOptionToClient(mode, client);
+  // The fit rounds the cells up in pairs: where that passes the room, step back until the
+  // page, its bar included, is on the screen.
+  TYomiraOption& o = session_.option();
+  for (int step = 0; step < 256; ++step) {
+    const PanelLayout page = yomira::FitWindowToLayout(o, false, QSize());
+    const bool tall = page.clientHeight > room.height(), wide = page.clientWidth > room.width();
+    if (!tall && !wide) break;
+    const TYomiraOption before = o;
+    if (mode == 2) {
+      if (tall) o.v_size -= 2;
+      if (wide) --o.c_size;
+    } else {
+      if (tall) --o.f_size;
+      if (wide) --o.ruby_size;
+    }
+    o.Validate();
+    if (o == before) break;  // at the smallest layout
+  }
   if (hold) session_.EndHeldFit();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Fitting.h"
 #include "shell/setup_dialog.h"
 #include "tests/shell/form_fixture.h"
 #include "tests/support/layout_shape.h"
@@ -85,9 +86,12 @@ TEST_F(StoredLayout, AStartOnASmallScreenLeavesTheLayoutStored) {
       ASSERT_TRUE(f->IsLaidOut());
       f->show();
       QApplication::processEvents();
-      // Held on the screen, the page drawn for the window it got.
+      // Held on the screen, the page drawn for the window it got, its bar within it.
       EXPECT_LE(f->width(), 1000);
       EXPECT_LE(f->height(), 700);
+      const PanelLayout page = FitWindowToLayout(f->session().option(), false, QSize());
+      EXPECT_LE(page.clientWidth, f->width());
+      EXPECT_LE(page.clientHeight, f->height());
       EXPECT_NE(f->session().option(), large);
       // The record as kept and as written: the layout of the large monitor.
       EXPECT_EQ(f->session().StoredOption(), large);
@@ -109,6 +113,23 @@ TEST_F(StoredLayout, AStartOnASmallScreenLeavesTheLayoutStored) {
   }
 }
 
+// The fit to a screen rounds the cells in pairs: on every height the page and its bar stay
+// within the window held on the screen, in both fitting modes.
+TEST_F(StoredLayout, TheHeldPageKeepsItsBarOnTheScreen) {
+  const fs::path doc = Doc("novel.txt", test::VaryingParagraphs(40, 0));
+  for (const int resize : {1, 2}) {
+    for (int height = 600; height < 640; ++height) {
+      SCOPED_TRACE(std::to_string(resize) + " at " + std::to_string(height));
+      std::ofstream(Ini(), std::ios::binary) << "[option]\nf_size=40\nResize=" << resize << "\n";
+      env_.area = {1000, height};
+      auto f = Start({doc.string()});
+      ASSERT_TRUE(f->IsLaidOut());
+      const PanelLayout page = FitWindowToLayout(f->session().option(), false, QSize());
+      EXPECT_LE(page.clientHeight, height);
+      EXPECT_LE(page.clientWidth, 1000);
+    }
+  }
+}
 
 TEST_F(StoredLayout, TheDialogRefitsTheRecordForGoodOnASmallScreen) {
   const fs::path doc = Doc("novel.txt", test::VaryingParagraphs(400, 0));
