@@ -702,8 +702,8 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
 
   std::string utf8 = JoinedUtf8(lines);
   KeepLeadingLessThan(utf8);
-  CapStartTagAttributes(utf8);
-  HtmlTree tree = ParseHtmlTree(std::move(utf8));
+  HtmlTree tree = ParseHtmlTree(utf8);
+  std::string().swap(utf8);
 
   if (tree.ok) {
     const std::string title = PageTitle(tree);

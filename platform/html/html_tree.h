@@ -1,7 +1,6 @@
-// An HTML page as a flat, read-only tree: libxml2's forgiving HTML parser reads the page and
-// its events build plain nodes directly, laid out as libxml2's own tree builder would lay
-// its tree, which is never built. Nothing here recurses, so a page nested a hundred thousand
-// levels deep is walked like any other.
+// An HTML page as a flat, read-only tree, built by the page's one reading (see the parser in
+// html_tree.cpp): linear in the page whatever it holds. Nothing here recurses, so a page
+// nested a hundred thousand levels deep is walked like any other.
 #pragma once
 
 #include <cstddef>
@@ -31,12 +30,15 @@ struct HtmlAttribute {
 };
 
 struct HtmlTree {
-  bool ok = false;              // false when the parser gave no document
+  bool ok = false;              // false when there was nothing to parse
   std::vector<HtmlNode> nodes;  // nodes[0] is the document when ok; then document order
   std::vector<std::string> names;         // element and attribute names, each once
   std::vector<HtmlAttribute> attributes;  // of each element in turn
   std::string text;                       // the texts (UTF-8, entities decoded) one after another
   std::string values;                     // the attribute values one after another
+  // The parser's work beyond reading each byte once: tokens, elements opened and closed,
+  // entries of its tables looked at. It grows with the page, never faster (the tests bound it).
+  size_t steps = 0;
 
   // The tag name of an element, "" for other nodes.
   std::string_view Name(const HtmlNode& node) const;
@@ -47,23 +49,17 @@ struct HtmlTree {
 };
 
 // Parses UTF-8 text (a broken page is repaired, never refused). Comments, processing
-// instructions and the doctype are dropped. The parser works on the page in place (move it
-// in): tokens that would cost it time for nothing are skipped as it reads (see
-// kMaxOpenElements and kMaxStartTagAttributes).
-HtmlTree ParseHtmlTree(std::string utf8);
+// instructions and the doctype are dropped; a NUL where markup may start ends the page.
+HtmlTree ParseHtmlTree(std::string_view utf8);
 
-// The most attributes a start tag keeps (CapStartTagAttributes, and the parser's own read).
+// The most attributes a start tag keeps: the rest are read and dropped. No real page comes
+// near; a tag with more is hostile.
 constexpr size_t kMaxStartTagAttributes = 256;
-// The most elements open at once: a start tag that would open one more is dropped, with
-// everything in it (its text stays). No real page comes near; the parser's work on each
-// tag grows with the depth.
+// The most elements open at once: a start tag that would open one more first takes the
+// half opened first off the stack (an end tag no longer closes them; they close with the
+// first element left open). Nothing of the page is dropped and every element keeps its
+// place in the tree: past the bound a line break, a cell, a link or a script acts as it
+// would anywhere else.
 constexpr size_t kMaxOpenElements = 4096;
-
-// Removes, in place, every attribute after the first kMaxStartTagAttributes of each start
-// tag, read the way the parser reads the page (quoted values, comments and the raw text of
-// SCRIPT and STYLE are no tags). Returns the number of attributes removed. The parser checks
-// each attribute against all earlier ones of its tag, so a tag with tens of thousands costs
-// seconds; no real page comes near the limit, a page with more is hostile.
-size_t CapStartTagAttributes(std::string& page);
 
 }  // namespace yomira
