@@ -299,8 +299,9 @@ class Parser {
     for (char& c : lower_) c = LowerAscii(c);
     return lower_;
   }
-  // An XML name (a doctype's, a processing instruction's target): its length at p_, 0 for none.
-  size_t XmlNameLength(bool wide) const {
+  // An XML name (a doctype's, a processing instruction's target, a reference's): its length
+  // at p_, 0 for none. Beyond ASCII, the letters of the common scripts and the kana marks.
+  size_t XmlNameLength() const {
     size_t q = p_;
     while (q < s_.size()) {
       const char c = s_[q];
@@ -308,9 +309,12 @@ class Parser {
         ++q;
         continue;
       }
-      if (static_cast<unsigned char>(c) < 0x80 || !wide) break;
+      if (static_cast<unsigned char>(c) < 0x80) break;
       size_t len = 0;
-      if (!IsWideLetter(CodeAt(s_, q, len)) && q == p_) break;
+      const uint32_t code = CodeAt(s_, q, len);
+      const bool mark = code == 0x3099 || code == 0x309A || code == 0x309D || code == 0x309E || code == 0x30FC ||
+                        code == 0x30FD || code == 0x30FE || code == 0x3005 || code == 0xB7;
+      if (!IsWideLetter(code) && !(q > p_ && mark)) break;
       q += len;
     }
     return q - p_;
@@ -358,7 +362,7 @@ class Parser {
   // "<?" and a target up to ">"; without a target the two bytes are dropped.
   void Instruction() {
     p_ += 2;
-    const size_t target = XmlNameLength(true);
+    const size_t target = XmlNameLength();
     if (target == 0) return;
     const size_t gt = s_.find('>', p_ + target);
     if (gt == std::string_view::npos) {  // a NUL inside ends nothing
@@ -388,7 +392,7 @@ class Parser {
   void Doctype() {
     p_ += 9;
     SkipBlanks();
-    p_ += XmlNameLength(true);
+    p_ += XmlNameLength();
     SkipBlanks();
     std::string_view publicId;
     bool hasPublic = false;
@@ -546,8 +550,8 @@ class Parser {
     std::string_view name;
     const uint32_t c = NamedReferenceAt(name);
     if (c == 0) {
-      p_ -= name.size();  // the name reads on as text
       Text("&", true);
+      AddText(name, kText);
       return;
     }
     std::string out;
@@ -555,15 +559,12 @@ class Parser {
     Text(out, true);
   }
 
-  // At "&" (not "&#"): reads the name after it. Returns its character when the name is
-  // known and ";" follows (read too), else 0.
+  // At "&" (not "&#"): reads the name after it (an XML name: letters of any script).
+  // Returns its character when the name is known and ";" follows (read too), else 0.
   uint32_t NamedReferenceAt(std::string_view& name) {
     ++p_;
     const size_t start = p_;
-    while (p_ < s_.size() && (IsAsciiLetter(s_[p_]) || IsDigit(s_[p_]) || s_[p_] == '.' || s_[p_] == '-' ||
-                              s_[p_] == '_' || s_[p_] == ':') &&
-           (p_ > start || !IsDigit(s_[p_])))
-      ++p_;
+    p_ += XmlNameLength();
     name = s_.substr(start, p_ - start);
     const uint32_t c = !name.empty() && Cur() == ';' ? NamedReference(name) : 0;
     if (c != 0) ++p_;
