@@ -277,11 +277,12 @@ class TextRenderer {
     }
     const Decoration d = DecorationOf(at);
     // An RP's whole text is replaced, that of nested elements too. An RT, RB or RTC inside
-    // it is where an HTML parser closes the RP (libxml2 nests them instead): it is shown.
+    // it is where HTML closes the RP (the tree nests them instead): it is shown. So is an
+    // RP inside it, which closes it for good: what follows the inner one shows again.
     const bool reading = d == kOpenReading || d == kCloseReading;
-    const bool inside = quiet_;  // neither its text nor its line breaks show
+    const bool inside = quiet_ && !reading;  // neither its text nor its line breaks show
     if (reading || (quiet_ && IsRubyPart(tree_.Name(n)))) {
-      quietNodes_.push_back({at, quiet_});
+      quietNodes_.push_back({at, reading ? false : quiet_});
       quiet_ = reading;
     }
     const unsigned role = roles_[n.name];

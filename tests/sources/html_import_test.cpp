@@ -84,6 +84,23 @@ TEST(HtmlImportRuby, Table) {
   }
 }
 
+// RP as valid HTML writes it: "</rp>" may be left out, the next RP or RT closes it; a
+// damaged "</rp>" hides no more than the rest of its RUBY.
+TEST(HtmlImportRuby, RpLeftOpenOrDamaged) {
+  const std::pair<std::string, V> cases[] = {
+      {"<ruby>本<rp>（<rt>ほん</rt><rp>）</rp></ruby>を読む。", {"｜本\v《\vほん\v》\vを読む。"}},
+      {"<ruby>本<rp>（<rt>ほん</rt><rp>）</ruby>を読む。", {"｜本\v《\vほん\v》\vを読む。"}},
+      {"<ruby>本<rp>（<rt>ほん</rt><rp>）</rp>の</ruby>を読む。", {"｜本\v《\vほん\v》\vのを読む。"}},
+      {"<ruby>本<rp>（</rp><rt>ほん</rt><rp>）</pr></ruby>を読む。", {"｜本\v《\vほん\v》\vを読む。"}},
+      {"<p><ruby>本<rp>（</rp><rt>ほん</rt><rp>）</pr>を読む。</p><p>次</p>", {"｜本\v《\vほん\v》\v", "次"}},
+      {"<ruby>本<rp>（</rp<rt>ほん</rt><rp>）</rp></ruby>を", {"｜本\v《\vほん\v》\vを"}},
+  };
+  for (const auto& [body, lines] : cases) {
+    Importer im;
+    EXPECT_EQ(im.Library(body), lines) << body;
+  }
+}
+
 // libxml2 keeps an element it does not know that comes before the body inside HEAD.
 TEST(HtmlImportText, ContentTakenIntoTheHeadIsKept) {
   Importer im;
