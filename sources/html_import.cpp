@@ -97,9 +97,6 @@ std::vector<unsigned char> RolesOf(const HtmlTree& tree) {
   return roles;
 }
 
-// Plain text of a subtree, as a browser renders it: blocks and BR end lines, blanks
-// collapse outside preformatted text, cells of a row are separated by TABs. Each node costs
-// the same whatever the page around it.
 // Where the rendered text of each link element lies in the rendering of the whole page.
 struct LinkSpan {
   int element = -1;
@@ -107,6 +104,9 @@ struct LinkSpan {
   bool own = false;             // rendered in a context of its own (preformatted text around it)
 };
 
+// Plain text of a subtree, as a browser renders it: blocks and BR end lines, blanks
+// collapse outside preformatted text, cells of a row are separated by TABs. Each node costs
+// the same whatever the page around it.
 class TextRenderer {
  public:
   TextRenderer(const HtmlTree& tree, const std::vector<unsigned char>& roles, const Decorations* decorations)
