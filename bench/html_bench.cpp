@@ -166,6 +166,22 @@ std::vector<Shape> Shapes() {
        }(), "<body></x>", "", ""},
       // Mixes: links nested in a deep stack of divisions closed by names never opened.
       {"mixed-links-in-deep-divs", "<html><body>", "<div><a href=\"x\"><i>z", "</q></div>", ""},
+      // A lone "<" or "</" before each tag: text, then a tag.
+      {"lone-lt-before-tags", "<html><body>", "<<div>", "<</x>", ""},
+      {"lone-end-before-tags", "<html><body>", "</<div>", "", ""},
+      {"lone-lt-end-tags-deep", "<html><body>" + [] {
+         std::string divs;
+         for (int i = 0; i < 4000; ++i) divs += "<div>";
+         return divs;
+       }(), "<</x>", "", ""},
+      // A doctype whose quoted literal holds ">" and "<!--", then a tag of many attributes.
+      {"doctype-literal-attributes", "<!DOCTYPE html PUBLIC \"-//x>y<!--\" \"u\"><html><body><p", " a", "", ">t</p>",
+       true},
+      // Old-style lines of unclosed FONT, and pages of tiny blocks.
+      {"unclosed-font-lines", "<html><body>", "<font>x<br>", "", ""},
+      {"tiny-paragraphs", "<html><body>", "<p>x", "", ""},
+      {"tiny-rows", "<html><body><table>", "<tr>x", "", ""},
+      {"tiny-items", "<html><body><ul>", "<li>x", "", ""},
   };
 }
 

@@ -170,8 +170,8 @@ class TextRenderer {
     while (at >= 0 && budget > 0) {
       --budget;
       const bool descend = Enter(at);
-      if (descend && nodes[at].firstChild >= 0) {
-        at = nodes[at].firstChild;
+      if (descend && tree_.FirstChild(at) >= 0) {
+        at = tree_.FirstChild(at);
         cellSeen_.push_back(false);
         continue;
       }
@@ -202,7 +202,7 @@ class TextRenderer {
   bool CellBefore(int at) const {
     const HtmlNode& n = tree_.nodes[at];
     if (!(RoleAt(n) & kCell) || n.parent < 0) return false;
-    for (int s = tree_.nodes[n.parent].firstChild; s >= 0 && s != at; s = tree_.nodes[s].nextSibling)
+    for (int s = tree_.FirstChild(n.parent); s >= 0 && s != at; s = tree_.nodes[s].nextSibling)
       if (RoleAt(tree_.nodes[s]) & kCell) return true;
     return false;
   }
@@ -434,7 +434,7 @@ class LinkTexts {
       firstTitled_.assign(nodes.size(), -1);
       below_.assign(nodes.size(), -1);
       for (size_t i = nodes.size(); i-- > 0;) {
-        for (int c = nodes[i].firstChild; c >= 0; c = nodes[static_cast<size_t>(c)].nextSibling) {
+        for (int c = tree_.FirstChild(static_cast<int>(i)); c >= 0; c = nodes[static_cast<size_t>(c)].nextSibling) {
           if (firstTitled_[static_cast<size_t>(c)] >= 0) {
             below_[i] = firstTitled_[static_cast<size_t>(c)];
             break;
@@ -463,7 +463,7 @@ std::string PageTitle(const HtmlTree& tree) {
     const HtmlNode& n = tree.nodes[i];
     if (tree.Name(n) != "title") continue;
     std::string raw;
-    for (int c = n.firstChild; c >= 0; c = tree.nodes[c].nextSibling) raw += tree.Text(tree.nodes[c]);
+    for (int c = tree.FirstChild(static_cast<int>(i)); c >= 0; c = tree.nodes[c].nextSibling) raw += tree.Text(tree.nodes[c]);
     std::string title;
     bool blank = false;
     for (const char c : WithoutVtOrNul(raw)) {
@@ -681,13 +681,13 @@ void HtmlImport::AddMapLinks(const HtmlTree& tree, const std::function<std::stri
                              const TFileItem& item) {
   // Pre-order over the map's subtree; a nested MAP gives its own AREAs at its own turn.
   const std::vector<HtmlNode>& nodes = tree.nodes;
-  int at = nodes[map].firstChild;
+  int at = tree.FirstChild(map);
   while (at >= 0 && PageLinks.size() < kMaxPageLinks) {
     const HtmlNode& n = nodes[at];
     const bool nestedMap = tree.Name(n) == "map";
     if (tree.Name(n) == "area") AddLink(GetAttribute(tree, at, "HREF"), textOf(at), item);
-    if (!nestedMap && n.firstChild >= 0) {
-      at = n.firstChild;
+    if (!nestedMap && n.hasChild) {
+      at = tree.FirstChild(at);
       continue;
     }
     while (at >= 0 && at != map && nodes[at].nextSibling < 0) at = nodes[at].parent;
@@ -703,6 +703,9 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
 
   std::string utf8 = JoinedUtf8(lines);
   KeepLeadingLessThan(utf8);
+  // A page the parser reads is never refused: when its text replaces the lines, they go now,
+  // not after the tree is built beside them.
+  if (parse && !utf8.empty() && utf8.size() <= kMaxHtmlPageBytes) std::vector<std::string>().swap(lines);
   HtmlTree tree = ParseHtmlTree(utf8);
   std::string().swap(utf8);
 

@@ -645,7 +645,9 @@ class Parser {
         SkipBlanks();
         continue;
       }
-      const uint32_t id = Intern(attribute);
+      // Past the cap an attribute is read, not kept: its name is not even looked up.
+      const bool full = kept >= kMaxStartTagAttributes || discard;
+      const uint32_t id = full ? 0 : Intern(attribute);
       value_.clear();
       bool hasValue = false;
       SkipBlanks();
@@ -663,7 +665,7 @@ class Parser {
         }
       }
       if (stamp_.size() <= id) stamp_.resize(tree_.names.size(), 0);
-      if (stamp_[id] != tagStamp_ && kept < kMaxStartTagAttributes && !discard) {
+      if (!full && stamp_[id] != tagStamp_) {
         stamp_[id] = tagStamp_;
         ++kept;
         HtmlAttribute a;
@@ -678,7 +680,8 @@ class Parser {
       }
       SkipBlanks();
     }
-    if (!discard) Push(name, firstAttribute, kept);
+    if (kept > 0) tree_.attributes.back().last = 1;
+    if (!discard) Push(name, kept > 0 ? firstAttribute : HtmlNode::kNoAttributes);
     if (stack_.empty()) {
       if (Cur() == '>') ++p_;
       return;
@@ -747,15 +750,15 @@ class Parser {
   // HTML opens first; HEAD for what belongs there before anything else, BODY for the rest.
   void CheckImplied(uint32_t name) {
     if (name == html_) return;
-    if (stack_.empty()) Push(html_, static_cast<uint32_t>(tree_.attributes.size()), 0);
+    if (stack_.empty()) Push(html_);
     if (name == body_ || name == head_) return;
     const std::string_view n = tree_.names[name];
     if (stack_.size() <= 1 && (n == "script" || n == "style" || n == "meta" || n == "link" || n == "title" || n == "base")) {
       if (sawHead_ || sawBody_) return;
-      Push(head_, static_cast<uint32_t>(tree_.attributes.size()), 0);
+      Push(head_);
     } else if (n != "noframes" && n != "frame" && n != "frameset") {
       if (sawBody_ || OpenCount(body_) > 0 || OpenCount(head_) > 0) return;
-      Push(body_, static_cast<uint32_t>(tree_.attributes.size()), 0);
+      Push(body_);
     }
   }
 
@@ -764,10 +767,10 @@ class Parser {
     if (!stack_.empty() && Top() != static_cast<int>(html_) && Top() != static_cast<int>(head_)) return;
     AutoClose(pTag_);
     CheckImplied(pTag_);
-    Push(pTag_, static_cast<uint32_t>(tree_.attributes.size()), 0);
+    Push(pTag_);
   }
 
-  void Push(uint32_t name, uint32_t firstAttribute, uint32_t attributes) {
+  void Push(uint32_t name, uint32_t firstAttribute = HtmlNode::kNoAttributes) {
     // Past the bound the current element closes first: the depth stays bounded.
     ++tree_.steps;
     if (stack_.size() >= kMaxOpenElements) Retire();
@@ -783,7 +786,7 @@ class Parser {
     stack_.push_back(e);
     if (positions_.size() <= name) positions_.resize(tree_.names.size());
     positions_[name].push_back(index);
-    Start(name, firstAttribute, attributes);
+    Start(name, firstAttribute);
   }
   // Takes the half of the open elements above HTML and BODY that were opened first off the
   // stack: they stay in the tree, around what is open, and close with the first of them
@@ -848,8 +851,12 @@ class Parser {
     if (parent < 0 || tree_.nodes.size() >= static_cast<size_t>(INT_MAX)) return -1;
     const int index = static_cast<int>(tree_.nodes.size());
     node.parent = parent;
+    // A node's first child is always made right after it: a node takes children only while
+    // it is the current one, and the closed first element only when it has one already or
+    // nothing was made after it.
+    if (lastChild < 0 && index != parent + 1) return -1;
     if (lastChild < 0)
-      tree_.nodes[static_cast<size_t>(parent)].firstChild = index;
+      tree_.nodes[static_cast<size_t>(parent)].hasChild = 1;
     else
       tree_.nodes[static_cast<size_t>(lastChild)].nextSibling = index;
     lastChild = index;
@@ -857,12 +864,11 @@ class Parser {
     return index;
   }
 
-  void Start(uint32_t name, uint32_t firstAttribute, uint32_t attributes) {
+  void Start(uint32_t name, uint32_t firstAttribute) {
     HtmlNode node;
     node.kind = HtmlNode::Element;
     node.name = LocalName(name);
     node.begin = firstAttribute;
-    node.size = attributes;
     Open open{-1, -1, kNone};
     if (!open_.empty()) {
       Open& parent = open_.back();
@@ -926,17 +932,23 @@ class Parser {
 
   uint32_t TextEnd() const { return static_cast<uint32_t>(std::min<size_t>(tree_.text.size(), UINT32_MAX)); }
 
+  // Appends to the text of node at; each text ends at a NUL.
   void AppendText(int at, std::string_view bytes) {
     HtmlNode& n = tree_.nodes[static_cast<size_t>(at)];
-    if (static_cast<size_t>(n.begin) + n.size != tree_.text.size()) {
-      // Only the text written last grows; should another ever do, it moves to the end.
-      const std::string copy = tree_.text.substr(n.begin, n.size);
-      n.begin = TextEnd();
-      tree_.text += copy;
+    if (tree_.text.size() + bytes.size() + 1 > UINT32_MAX) return;
+    if (at != lastText_) {
+      lastText_ = at;
+      if (n.begin != TextEnd()) {
+        // Only the text written last grows; should another ever do, it moves to the end.
+        const std::string copy(tree_.text.c_str() + n.begin);
+        n.begin = TextEnd();
+        tree_.text += copy;
+      }
+      tree_.text += '\0';
     }
-    if (tree_.text.size() + bytes.size() > UINT32_MAX) return;
+    tree_.text.pop_back();
     tree_.text += bytes;
-    n.size += static_cast<uint32_t>(bytes.size());
+    tree_.text += '\0';
   }
 
   static constexpr size_t kUnknown = SIZE_MAX;
@@ -968,6 +980,7 @@ class Parser {
   int root_ = -1;
   int rootLast_ = -1;
   int documentLast_ = -1;
+  int lastText_ = -1;  // the text node written last
 };
 
 }  // namespace
@@ -977,21 +990,28 @@ std::string_view HtmlTree::Name(const HtmlNode& node) const {
 }
 
 std::string_view HtmlTree::Text(const HtmlNode& node) const {
-  return node.kind == HtmlNode::Text ? std::string_view(text).substr(node.begin, node.size) : std::string_view();
+  return node.kind == HtmlNode::Text ? std::string_view(text.c_str() + node.begin) : std::string_view();
+}
+
+size_t HtmlTree::AttributeCount(const HtmlNode& node) const {
+  if (node.kind != HtmlNode::Element || node.begin == HtmlNode::kNoAttributes) return 0;
+  size_t i = node.begin;
+  while (!attributes[i].last) ++i;
+  return i - node.begin + 1;
 }
 
 std::string_view HtmlTree::Attribute(const HtmlNode& node, std::string_view name) const {
-  if (node.kind != HtmlNode::Element) return {};
-  for (uint32_t i = node.begin; i < node.begin + node.size; ++i) {
+  if (node.kind != HtmlNode::Element || node.begin == HtmlNode::kNoAttributes) return {};
+  for (size_t i = node.begin;; ++i) {
     const HtmlAttribute& a = attributes[i];
     if (EqualsLowerAscii(names[a.name], name)) return std::string_view(values).substr(a.begin, a.size);
+    if (a.last) return {};
   }
-  return {};
 }
 
 HtmlTree ParseHtmlTree(std::string_view utf8) {
   HtmlTree tree;
-  if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return tree;
+  if (utf8.empty() || utf8.size() > kMaxHtmlPageBytes) return tree;
   // An element starts at "<", a text at or after one: twice the page's "<" count is room
   // for the nodes of about any page, so the array seldom has to move.
   tree.nodes.reserve(2 * static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '<')) + 64);

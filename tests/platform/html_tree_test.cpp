@@ -18,13 +18,13 @@ std::string Shape(const HtmlTree& t, int at = 0) {
   if (n.kind == HtmlNode::Text) return '"' + std::string(t.Text(n)) + '"';
   if (n.kind == HtmlNode::Element) {
     out = t.Name(n);
-    for (uint32_t i = n.begin; i < n.begin + n.size; ++i) {
+    for (size_t i = n.begin; i < n.begin + t.AttributeCount(n); ++i) {
       const HtmlAttribute& a = t.attributes[i];
       out += '[' + t.names[a.name] + '=' + t.values.substr(a.begin, a.size) + ']';
     }
   }
   std::string kids;
-  for (int c = n.firstChild; c >= 0; c = t.nodes[c].nextSibling) {
+  for (int c = t.FirstChild(at); c >= 0; c = t.nodes[c].nextSibling) {
     EXPECT_EQ(t.nodes[c].parent, at);
     kids += (kids.empty() ? "" : " ") + Shape(t, c);
   }
@@ -123,7 +123,7 @@ size_t CountElements(const HtmlTree& t) {
 
 size_t MostAttributes(const HtmlTree& t) {
   size_t most = 0;
-  for (const HtmlNode& node : t.nodes) most = std::max<size_t>(most, node.kind == HtmlNode::Element ? node.size : 0);
+  for (const HtmlNode& node : t.nodes) most = std::max<size_t>(most, t.AttributeCount(node));
   return most;
 }
 
@@ -269,7 +269,7 @@ TEST(HtmlTree, AStartTagKeepsItsFirstAttributes) {
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(MostAttributes(t), c.attributes);
     for (const HtmlNode& n : t.nodes) {
-      if (n.kind == HtmlNode::Element && n.size == c.attributes && c.attributes > 0) {
+      if (n.kind == HtmlNode::Element && t.AttributeCount(n) == c.attributes && c.attributes > 0) {
         EXPECT_EQ(t.Attribute(n, "a255"), c.last);
       }
     }
