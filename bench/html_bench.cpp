@@ -3,7 +3,8 @@
 // line ends), with parse and links; five runs. Then a 32 MiB page of mixed markup (nested
 // divisions, paragraphs with ruby, links and references, tables), hostile pages, and the peak
 // memory of a 50 MB import. Then the crafted shapes that once froze the import, at 1 MB and
-// 10 MB (time should grow with the size) and their peak memory at 30 MiB. Build in Release and
+// 10 MB (time should grow with the size; the least of three runs each) and their peak memory
+// at 30 MiB. Build in Release and
 // read the figures; nothing here is asserted.
 // With a folder, the 32 MiB and the 50 MB page are also written there (cp932), for srcprobe html.
 #include <sys/resource.h>
@@ -251,7 +252,9 @@ int main(int argc, char** argv) {
   for (const Shape& shape : Shapes()) {
     const std::string one = ShapePage(shape, 1u << 20);
     const std::string ten = ShapePage(shape, 10u << 20);
-    const double ms1 = ImportMs(one), ms10 = ImportMs(ten);
+    // The least of three runs: on a shared machine one run can take another's turn.
+    const auto least = [](const std::string& page) { return std::min({ImportMs(page), ImportMs(page), ImportMs(page)}); };
+    const double ms1 = least(one), ms10 = least(ten);
     const std::string big = ShapePage(shape, 30u << 20);
     const long kib = ChildPeakKib(big);
     std::printf("shape %-24s 1MB-ms=%.1f 10MB-ms=%.1f ratio=%.1f 30MiB-peak-MiB=%.0f peak/page=%.1f\n", shape.name, ms1,

@@ -563,6 +563,9 @@ std::string JoinedUtf8(const std::vector<std::string>& lines) {
 std::vector<std::string> Cp932Lines(std::string_view text) {
   constexpr size_t kPiece = 1 << 20;
   std::vector<std::string> lines;
+  // Room for every line at once: a page of tiny blocks has millions, and a growing array
+  // would hold them twice while it moves.
+  lines.reserve(1 + static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; })));
   for (size_t start = 0; start < text.size();) {
     size_t stop = text.size();
     if (text.size() - start > kPiece) {
