@@ -4,8 +4,7 @@
 // divisions, paragraphs with ruby, links and references, tables), hostile pages, and the peak
 // memory of a 50 MB import. Then the crafted shapes that once froze the import, at 1 MB and
 // 10 MB (time should grow with the size; the least of three runs each) and their peak memory
-// at 30 MiB. Build in Release and
-// read the figures; nothing here is asserted.
+// at 30 MiB. Build in Release and read the figures; nothing here is asserted.
 // With a folder, the 32 MiB and the 50 MB page are also written there (cp932), for srcprobe html.
 #include <sys/resource.h>
 #include <sys/wait.h>
