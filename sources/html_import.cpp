@@ -68,7 +68,7 @@ std::string WithoutVtOrNul(std::string_view s) {
 
 enum Role : unsigned char { kInline = 0, kHidden = 1, kBlock = 2, kPreformatted = 4, kCell = 8, kLineBreak = 16 };
 
-// How the plain text treats an element. HEAD is not hidden: libxml2 keeps an element it does
+// How the plain text treats an element. HEAD is not hidden: the parser keeps an element it does
 // not know (RUBY, ARTICLE) that comes before the body inside HEAD, text and all.
 unsigned RoleOf(std::string_view name) {
   static const std::unordered_map<std::string_view, unsigned> roles = [] {
@@ -533,7 +533,7 @@ std::string PercentDecoded(std::string_view s) {
   return IsValidUtf8(out) ? out : std::string(s);
 }
 
-// libxml2 drops a "<" that starts the page without starting markup ("<3", a lone "<");
+// The parser drops a "<" that starts the page without starting markup ("<3", a lone "<");
 // written as a reference it stays text, as anywhere else in the page.
 void KeepLeadingLessThan(std::string& text) {
   size_t i = 0;

@@ -51,9 +51,9 @@ TEST(HtmlTree, BareContentIsWrappedAndAttributesAreLookedUpWithoutCase) {
   EXPECT_EQ(t.Attribute(img, "title"), "");
 }
 
-// Where the nodes go is where libxml2's own tree builder would put them: the reader's text
-// of a page must not depend on the builder.
-TEST(HtmlTree, NodesGoWhereLibxml2sTreeBuilderPutsThem) {
+// Where the nodes go is where the pages' text has always put them (libxml2's tree builder,
+// once): the reader's text of a page must not depend on the parser.
+TEST(HtmlTree, NodesGoWhereTheyAlwaysWent) {
   const std::pair<const char*, const char*> cases[] = {
       // A bare boolean attribute has its name as its value; others stay empty.
       {"<table><tr><td nowrap Checked=x noWrap title>a", "(html(body(table(tr(td[nowrap=nowrap][checked=x][title=](\"a\"))))))"},

@@ -132,7 +132,7 @@ TEST(HtmlImportDepth, ElementsActAtAnyDepth) {
   }
 }
 
-// libxml2 keeps an element it does not know that comes before the body inside HEAD.
+// The parser keeps an element it does not know that comes before the body inside HEAD.
 TEST(HtmlImportText, ContentTakenIntoTheHeadIsKept) {
   Importer im;
   im.option.ruby_tag = 0;

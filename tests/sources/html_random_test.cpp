@@ -116,8 +116,8 @@ uint64_t ImportDigest(const std::string& page, bool web) {
 }
 
 // The import's output stays what it was on the seeded pages (small and large, local and
-// web) and the fixture pages: a change of parser input (the caps in front of libxml2) or of
-// the link text must not change any real page. YOMIRA_WRITE_DIGESTS=FILE writes the list.
+// web) and the fixture pages: a change of the parser's repairs or of the link text must not
+// change any real page. YOMIRA_WRITE_DIGESTS=FILE writes the list.
 TEST(HtmlRandom, ImportsAreUnchangedOnTheSeededAndFixturePages) {
   std::vector<std::pair<std::string, std::string>> pages;  // name, cp932 page
   PageMaker small(20260521);
