@@ -827,9 +827,13 @@ class Parser {
   }
 
   // ---- names ----
+  // Each name once. Past kMaxNames distinct names (a real page has a few hundred) every new
+  // one is the same "?", a name no tag can have: a page of millions of made-up names keeps
+  // its memory and its time; its made-up elements stay elements, matched by that name.
   uint32_t Intern(std::string_view name) {
     const auto it = ids_.find(name);
     if (it != ids_.end()) return it->second;
+    if (ids_.size() >= kMaxNames && name != "?") return Intern("?");
     const auto id = static_cast<uint32_t>(tree_.names.size());
     tree_.names.emplace_back(name);
     ids_.emplace(std::string(name), id);
@@ -952,6 +956,7 @@ class Parser {
   }
 
   static constexpr size_t kUnknown = SIZE_MAX;
+  static constexpr size_t kMaxNames = 1 << 16;
 
   HtmlTree& tree_;
   std::string_view s_;

@@ -206,6 +206,22 @@ TEST(HtmlTree, CraftedPagesAreBoundedAndKeepTheirText) {
   }
 }
 
+// A page of made-up names: past a cap every new name is one "?", so the names stay few and
+// the elements and their text stay.
+TEST(HtmlTree, MadeUpNamesAreBounded) {
+  constexpr size_t n = 100000;
+  std::string page = "<body>";
+  for (size_t i = 0; i < n; ++i) page += "<t" + std::to_string(i) + " a" + std::to_string(i) + "=v>x";
+  const HtmlTree t = ParseHtmlTree(page);
+  ASSERT_TRUE(t.ok);
+  EXPECT_LE(t.names.size(), (size_t{1} << 16) + 1);  // and "?"
+  EXPECT_EQ(CountElements(t), 2 + n);
+  EXPECT_TRUE(Texts(t) == Repeat("x|", n));
+  const HtmlNode& last = t.nodes[t.nodes.size() - 2];  // the last element, then its text
+  EXPECT_EQ(t.Name(last), "?");
+  EXPECT_EQ(t.Attribute(last, "?"), "v");
+}
+
 // End tags that close nothing are skipped only where the parser would have ignored them:
 // misnested pages keep the tree the parser makes of them.
 TEST(HtmlTree, EndTagsThatCloseSomethingStay) {
