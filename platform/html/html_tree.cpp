@@ -198,18 +198,21 @@ const std::pair<const char*, const char*> kClosedBy[] = {
 // What each token may cost at most (n: its bytes):
 // - a text, comment, doctype, processing instruction: O(n);
 // - a character reference: O(n), one hash look-up;
-// - a start tag: O(n) to read, one hash look-up per name; each attribute past
-//   kMaxStartTagAttributes is read and dropped; a repeated attribute is found by a mark per
-//   name, not by comparing with the others; O(1) to push, the checks of the implied HTML,
-//   HEAD and BODY by counts, not by a search of the open elements;
+// - a start tag: O(n) to read, one hash look-up per name kept (at most kMaxNames distinct
+//   names); each attribute past kMaxStartTagAttributes is read and dropped unlooked-up; a
+//   repeated attribute is found by a mark per name, not by comparing with the others; the
+//   elements it closes by one look at a short table each; O(1) to push, the checks of the
+//   implied HTML, HEAD and BODY by counts, not by a search of the open elements;
 // - an end tag: O(n) to read, O(1) to find the element it closes (the open positions of each
 //   name are kept) and to decide whether an element of higher rank stands above it (each
 //   open element keeps, per rank, the highest one above that rank at or below it);
 // - closing elements: each element is closed at most once, so every close is paid for by the
 //   start tag that opened it.
-// At kMaxOpenElements open elements, the half opened first leave the stack (Retire): the
-// stack stays bounded, the tree keeps every element where the page put it, and what is
-// open last keeps its structure, so structure is kept at any depth.
+// - the text of SCRIPT or STYLE: O(n), one search for its end tag.
+// At kMaxOpenElements open elements, the half opened first leave the stack (Retire, O(1) a
+// push over the pushes between two): the stack stays bounded, the tree keeps every element
+// where the page put it, and what is open last keeps its structure at any depth.
+// HtmlTree::steps counts this work; the tests bound it by the page's size.
 //
 // How the tree is repaired follows libxml2's forgiving HTML parser, so that pages keep
 // the text they always gave: implied HTML, HEAD, BODY and P; elements a start tag closes
