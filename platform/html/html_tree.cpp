@@ -442,6 +442,8 @@ class Parser {
         const size_t at = p_;
         ++p_;
         const uint32_t name = Intern(ReadName());
+        nameEnd_ = p_;
+        nameId_ = name;
         p_ = at;
         if (!stack_.empty() && Closes(name, stack_.back().name)) {
           AutoClose(name);
@@ -626,7 +628,14 @@ class Parser {
   // "<name", attributes, then ">" or "/>".
   void StartTag() {
     ++p_;
-    const uint32_t name = Intern(ReadName());
+    uint32_t name;
+    if (nameEnd_ > p_) {  // the content loop has just read it
+      p_ = nameEnd_;
+      name = nameId_;
+    } else {
+      name = Intern(ReadName());
+    }
+    nameEnd_ = 0;
     AutoClose(name);
     CheckImplied(name);
     bool discard = false;
@@ -834,9 +843,20 @@ class Parser {
   // one is the same "?", a name no tag can have: a page of millions of made-up names keeps
   // its memory and its time; its made-up elements stay elements, matched by that name.
   uint32_t Intern(std::string_view name) {
+    // Most pages use a few names again and again: a small cache by length and ends first.
+    const size_t slot = name.empty() ? 0
+                                     : (name.size() * 131 + static_cast<unsigned char>(name.front()) * 31 +
+                                        static_cast<unsigned char>(name.back())) % kRecent;
+    const uint32_t recent = recent_[slot];
+    if (recent < tree_.names.size() && tree_.names[recent] == name) return recent;
+    const uint32_t id = Find(name);
+    recent_[slot] = id;
+    return id;
+  }
+  uint32_t Find(std::string_view name) {
     const auto it = ids_.find(name);
     if (it != ids_.end()) return it->second;
-    if (ids_.size() >= kMaxNames && name != "?") return Intern("?");
+    if (ids_.size() >= kMaxNames && name != "?") return Find("?");
     const auto id = static_cast<uint32_t>(tree_.names.size());
     tree_.names.emplace_back(name);
     ids_.emplace(std::string(name), id);
@@ -960,12 +980,20 @@ class Parser {
 
   static constexpr size_t kUnknown = SIZE_MAX;
   static constexpr size_t kMaxNames = 1 << 16;
+  static constexpr size_t kRecent = 64;
+  std::array<uint32_t, kRecent> recent_ = [] {
+    std::array<uint32_t, kRecent> a{};
+    a.fill(UINT32_MAX);
+    return a;
+  }();
 
   HtmlTree& tree_;
   std::string_view s_;
   size_t p_ = 0;
   size_t nul_ = kUnknown;
   std::string lower_, value_, clean_;
+  size_t nameEnd_ = 0;   // where the start tag's name read by the content loop ends
+  uint32_t nameId_ = 0;  // and that name
 
   std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> ids_;
   std::vector<TagInfo> info_;
