@@ -560,12 +560,13 @@ std::string JoinedUtf8(const std::vector<std::string>& lines) {
 
 // The cp932 lines of UTF-8 text (split at CR LF, CR or LF), a piece at a time; a piece
 // ends after a LF, where both the conversion and the split start afresh.
-std::vector<std::string> Cp932Lines(std::string_view text) {
+std::vector<std::string> Cp932Lines(std::string_view text, size_t roomBefore) {
   constexpr size_t kPiece = 1 << 20;
   std::vector<std::string> lines;
-  // Room for every line at once: a page of tiny blocks has millions, and a growing array
-  // would hold them twice while it moves.
-  lines.reserve(1 + static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; })));
+  // Room for every line at once, and for roomBefore lines to be put in front of them: a page
+  // of tiny blocks has millions, and a growing array would hold them twice while it moves.
+  lines.reserve(roomBefore + 1 +
+                static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; })));
   for (size_t start = 0; start < text.size();) {
     size_t stop = text.size();
     if (text.size() - start > kPiece) {
@@ -573,10 +574,7 @@ std::vector<std::string> Cp932Lines(std::string_view text) {
       if (lf != std::string_view::npos) stop = lf + 1;
     }
     std::vector<std::string> part = SplitLines(Utf8ToCp932(text.substr(start, stop - start)));
-    if (lines.empty())
-      lines = std::move(part);
-    else
-      lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     start = stop;
   }
   return lines;
@@ -805,7 +803,8 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
       tree = HtmlTree();
       decorations = Decorations(0);
       NbspToBlank(text);
-      std::vector<std::string> out = Cp932Lines(text);
+      // The header block: the title, the pairs and three lines of its own.
+      std::vector<std::string> out = Cp932Lines(text, library ? 0 : pairs.size() + 4);
       std::string().swap(text);
       if (!library) InsertHtmlHeader(out, Utf8ToCp932(title), pairs);
       lines = std::move(out);
