@@ -3,8 +3,8 @@
 // line ends), with parse and links; five runs. Then a 32 MiB page of mixed markup (nested
 // divisions, paragraphs with ruby, links and references, tables), hostile pages, and the peak
 // memory of a 50 MB import. Then the crafted shapes that once froze the import, at 1 MB and
-// 10 MB (time should grow with the size) and their peak memory at 30 MiB. Build in Release and
-// read the figures; nothing here is asserted.
+// 10 MB (time should grow with the size; the least CPU time of three runs each) and their
+// peak memory at 30 MiB. Build in Release and read the figures; nothing here is asserted.
 // With a folder, the 32 MiB and the 50 MB page are also written there (cp932), for srcprobe html.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -99,8 +99,17 @@ std::string MixedPage(size_t bytes) {
   return page + "</body></html>\r\n";
 }
 
-// Milliseconds of one import of page (UTF-8), parsed, links collected.
-double ImportMs(const std::string& page) {
+// CPU milliseconds of this process so far: on a shared machine the wall clock also counts
+// other processes' turns.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Milliseconds of one import of page (UTF-8), parsed, links collected; CPU milliseconds
+// into cpu when given.
+double ImportMs(const std::string& page, double* cpu = nullptr) {
   using namespace yomira;
   TYomiraOption option = DefaultOptions();
   tools::NullSourcesHost host;
@@ -109,8 +118,10 @@ double ImportMs(const std::string& page) {
   std::vector<std::string> lines = SplitLines(Utf8ToCp932(page));
   TFileItem item;
   item.Path = "/bench/hostile.html";
+  const double c0 = CpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   import.ImportHtml(lines, item, true, true);
+  if (cpu) *cpu = CpuMs() - c0;
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -166,6 +177,22 @@ std::vector<Shape> Shapes() {
        }(), "<body></x>", "", ""},
       // Mixes: links nested in a deep stack of divisions closed by names never opened.
       {"mixed-links-in-deep-divs", "<html><body>", "<div><a href=\"x\"><i>z", "</q></div>", ""},
+      // A lone "<" or "</" before each tag: text, then a tag.
+      {"lone-lt-before-tags", "<html><body>", "<<div>", "<</x>", ""},
+      {"lone-end-before-tags", "<html><body>", "</<div>", "", ""},
+      {"lone-lt-end-tags-deep", "<html><body>" + [] {
+         std::string divs;
+         for (int i = 0; i < 4000; ++i) divs += "<div>";
+         return divs;
+       }(), "<</x>", "", ""},
+      // A doctype whose quoted literal holds ">" and "<!--", then a tag of many attributes.
+      {"doctype-literal-attributes", "<!DOCTYPE html PUBLIC \"-//x>y<!--\" \"u\"><html><body><p", " a", "", ">t</p>",
+       true},
+      // Old-style lines of unclosed FONT, and pages of tiny blocks.
+      {"unclosed-font-lines", "<html><body>", "<font>x<br>", "", ""},
+      {"tiny-paragraphs", "<html><body>", "<p>x", "", ""},
+      {"tiny-rows", "<html><body><table>", "<tr>x", "", ""},
+      {"tiny-items", "<html><body><ul>", "<li>x", "", ""},
   };
 }
 
@@ -235,10 +262,20 @@ int main(int argc, char** argv) {
   for (const Shape& shape : Shapes()) {
     const std::string one = ShapePage(shape, 1u << 20);
     const std::string ten = ShapePage(shape, 10u << 20);
-    const double ms1 = ImportMs(one), ms10 = ImportMs(ten);
+    // The least CPU time of three runs: on a shared machine one run can take another's turn.
+    const auto least = [](const std::string& page) {
+      double best = 1e300;
+      for (int run = 0; run < 3; ++run) {
+        double cpu = 0;
+        ImportMs(page, &cpu);
+        best = std::min(best, cpu);
+      }
+      return best;
+    };
+    const double ms1 = least(one), ms10 = least(ten);
     const std::string big = ShapePage(shape, 30u << 20);
     const long kib = ChildPeakKib(big);
-    std::printf("shape %-24s 1MB-ms=%.1f 10MB-ms=%.1f ratio=%.1f 30MiB-peak-MiB=%.0f peak/page=%.1f\n", shape.name, ms1,
+    std::printf("shape %-24s 1MB-cpu-ms=%.1f 10MB-cpu-ms=%.1f ratio=%.1f 30MiB-peak-MiB=%.0f peak/page=%.1f\n", shape.name, ms1,
                 ms10, ms10 / ms1, kib / 1024.0, kib * 1024.0 / static_cast<double>(big.size()));
   }
 
@@ -255,22 +292,17 @@ int main(int argc, char** argv) {
     const std::string mixed = MixedPage(32u << 20);
     if (argc > 1) WritePage(std::string(argv[1]) + "/mixed-32MiB.html", mixed);
     // CPU time too: on a shared machine the wall clock also counts other processes' turns.
-    const auto cpuMs = [] {
-      timespec t{};
-      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-      return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
     std::vector<double> mixedMs, mixedCpu;
     size_t mixedLines = 0;
     for (int run = 0; run < 3; ++run) {
       std::vector<std::string> lines = SplitLines(mixed);
       TFileItem item;
       item.Path = "/bench/mixed.html";
-      const double c0 = cpuMs();
+      const double c0 = CpuMs();
       const auto t0 = std::chrono::steady_clock::now();
       import.ImportHtml(lines, item, true, true);
       mixedMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      mixedCpu.push_back(cpuMs() - c0);
+      mixedCpu.push_back(CpuMs() - c0);
       mixedLines = lines.size();
     }
     std::sort(mixedMs.begin(), mixedMs.end());

@@ -68,7 +68,7 @@ std::string WithoutVtOrNul(std::string_view s) {
 
 enum Role : unsigned char { kInline = 0, kHidden = 1, kBlock = 2, kPreformatted = 4, kCell = 8, kLineBreak = 16 };
 
-// How the plain text treats an element. HEAD is not hidden: libxml2 keeps an element it does
+// How the plain text treats an element. HEAD is not hidden: the parser keeps an element it does
 // not know (RUBY, ARTICLE) that comes before the body inside HEAD, text and all.
 unsigned RoleOf(std::string_view name) {
   static const std::unordered_map<std::string_view, unsigned> roles = [] {
@@ -97,9 +97,6 @@ std::vector<unsigned char> RolesOf(const HtmlTree& tree) {
   return roles;
 }
 
-// Plain text of a subtree, as a browser renders it: blocks and BR end lines, blanks
-// collapse outside preformatted text, cells of a row are separated by TABs. Each node costs
-// the same whatever the page around it.
 // Where the rendered text of each link element lies in the rendering of the whole page.
 struct LinkSpan {
   int element = -1;
@@ -107,6 +104,9 @@ struct LinkSpan {
   bool own = false;             // rendered in a context of its own (preformatted text around it)
 };
 
+// Plain text of a subtree, as a browser renders it: blocks and BR end lines, blanks
+// collapse outside preformatted text, cells of a row are separated by TABs. Each node costs
+// the same whatever the page around it.
 class TextRenderer {
  public:
   TextRenderer(const HtmlTree& tree, const std::vector<unsigned char>& roles, const Decorations* decorations)
@@ -170,8 +170,8 @@ class TextRenderer {
     while (at >= 0 && budget > 0) {
       --budget;
       const bool descend = Enter(at);
-      if (descend && nodes[at].firstChild >= 0) {
-        at = nodes[at].firstChild;
+      if (descend && tree_.FirstChild(at) >= 0) {
+        at = tree_.FirstChild(at);
         cellSeen_.push_back(false);
         continue;
       }
@@ -202,7 +202,7 @@ class TextRenderer {
   bool CellBefore(int at) const {
     const HtmlNode& n = tree_.nodes[at];
     if (!(RoleAt(n) & kCell) || n.parent < 0) return false;
-    for (int s = tree_.nodes[n.parent].firstChild; s >= 0 && s != at; s = tree_.nodes[s].nextSibling)
+    for (int s = tree_.FirstChild(n.parent); s >= 0 && s != at; s = tree_.nodes[s].nextSibling)
       if (RoleAt(tree_.nodes[s]) & kCell) return true;
     return false;
   }
@@ -277,11 +277,12 @@ class TextRenderer {
     }
     const Decoration d = DecorationOf(at);
     // An RP's whole text is replaced, that of nested elements too. An RT, RB or RTC inside
-    // it is where an HTML parser closes the RP (libxml2 nests them instead): it is shown.
+    // it is where HTML closes the RP (the tree nests them instead): it is shown. So is an
+    // RP inside it, which closes it for good: what follows the inner one shows again.
     const bool reading = d == kOpenReading || d == kCloseReading;
-    const bool inside = quiet_;  // neither its text nor its line breaks show
+    const bool inside = quiet_ && !reading;  // neither its text nor its line breaks show
     if (reading || (quiet_ && IsRubyPart(tree_.Name(n)))) {
-      quietNodes_.push_back({at, quiet_});
+      quietNodes_.push_back({at, reading ? false : quiet_});
       quiet_ = reading;
     }
     const unsigned role = roles_[n.name];
@@ -433,7 +434,7 @@ class LinkTexts {
       firstTitled_.assign(nodes.size(), -1);
       below_.assign(nodes.size(), -1);
       for (size_t i = nodes.size(); i-- > 0;) {
-        for (int c = nodes[i].firstChild; c >= 0; c = nodes[static_cast<size_t>(c)].nextSibling) {
+        for (int c = tree_.FirstChild(static_cast<int>(i)); c >= 0; c = nodes[static_cast<size_t>(c)].nextSibling) {
           if (firstTitled_[static_cast<size_t>(c)] >= 0) {
             below_[i] = firstTitled_[static_cast<size_t>(c)];
             break;
@@ -462,7 +463,7 @@ std::string PageTitle(const HtmlTree& tree) {
     const HtmlNode& n = tree.nodes[i];
     if (tree.Name(n) != "title") continue;
     std::string raw;
-    for (int c = n.firstChild; c >= 0; c = tree.nodes[c].nextSibling) raw += tree.Text(tree.nodes[c]);
+    for (int c = tree.FirstChild(static_cast<int>(i)); c >= 0; c = tree.nodes[c].nextSibling) raw += tree.Text(tree.nodes[c]);
     std::string title;
     bool blank = false;
     for (const char c : WithoutVtOrNul(raw)) {
@@ -532,7 +533,7 @@ std::string PercentDecoded(std::string_view s) {
   return IsValidUtf8(out) ? out : std::string(s);
 }
 
-// libxml2 drops a "<" that starts the page without starting markup ("<3", a lone "<");
+// The parser drops a "<" that starts the page without starting markup ("<3", a lone "<");
 // written as a reference it stays text, as anywhere else in the page.
 void KeepLeadingLessThan(std::string& text) {
   size_t i = 0;
@@ -559,9 +560,13 @@ std::string JoinedUtf8(const std::vector<std::string>& lines) {
 
 // The cp932 lines of UTF-8 text (split at CR LF, CR or LF), a piece at a time; a piece
 // ends after a LF, where both the conversion and the split start afresh.
-std::vector<std::string> Cp932Lines(std::string_view text) {
+std::vector<std::string> Cp932Lines(std::string_view text, size_t roomBefore) {
   constexpr size_t kPiece = 1 << 20;
   std::vector<std::string> lines;
+  // Room for every line at once, and for roomBefore lines to be put in front of them: a page
+  // of tiny blocks has millions, and a growing array would hold them twice while it moves.
+  lines.reserve(roomBefore + 1 +
+                static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; })));
   for (size_t start = 0; start < text.size();) {
     size_t stop = text.size();
     if (text.size() - start > kPiece) {
@@ -569,10 +574,7 @@ std::vector<std::string> Cp932Lines(std::string_view text) {
       if (lf != std::string_view::npos) stop = lf + 1;
     }
     std::vector<std::string> part = SplitLines(Utf8ToCp932(text.substr(start, stop - start)));
-    if (lines.empty())
-      lines = std::move(part);
-    else
-      lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     start = stop;
   }
   return lines;
@@ -680,13 +682,13 @@ void HtmlImport::AddMapLinks(const HtmlTree& tree, const std::function<std::stri
                              const TFileItem& item) {
   // Pre-order over the map's subtree; a nested MAP gives its own AREAs at its own turn.
   const std::vector<HtmlNode>& nodes = tree.nodes;
-  int at = nodes[map].firstChild;
+  int at = tree.FirstChild(map);
   while (at >= 0 && PageLinks.size() < kMaxPageLinks) {
     const HtmlNode& n = nodes[at];
     const bool nestedMap = tree.Name(n) == "map";
     if (tree.Name(n) == "area") AddLink(GetAttribute(tree, at, "HREF"), textOf(at), item);
-    if (!nestedMap && n.firstChild >= 0) {
-      at = n.firstChild;
+    if (!nestedMap && n.hasChild) {
+      at = tree.FirstChild(at);
       continue;
     }
     while (at >= 0 && at != map && nodes[at].nextSibling < 0) at = nodes[at].parent;
@@ -702,8 +704,11 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
 
   std::string utf8 = JoinedUtf8(lines);
   KeepLeadingLessThan(utf8);
-  CapStartTagAttributes(utf8);
-  HtmlTree tree = ParseHtmlTree(std::move(utf8));
+  // A page the parser reads is never refused: when its text replaces the lines, they go now,
+  // not after the tree is built beside them.
+  if (parse && !utf8.empty() && utf8.size() <= kMaxHtmlPageBytes) std::vector<std::string>().swap(lines);
+  HtmlTree tree = ParseHtmlTree(utf8);
+  std::string().swap(utf8);
 
   if (tree.ok) {
     const std::string title = PageTitle(tree);
@@ -798,7 +803,8 @@ void HtmlImport::ImportHtml(std::vector<std::string>& lines, TFileItem& item, bo
       tree = HtmlTree();
       decorations = Decorations(0);
       NbspToBlank(text);
-      std::vector<std::string> out = Cp932Lines(text);
+      // The header block: the title, the pairs and three lines of its own.
+      std::vector<std::string> out = Cp932Lines(text, library ? 0 : pairs.size() + 4);
       std::string().swap(text);
       if (!library) InsertHtmlHeader(out, Utf8ToCp932(title), pairs);
       lines = std::move(out);

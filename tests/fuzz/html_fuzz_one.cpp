@@ -1,10 +1,7 @@
 #include "tests/fuzz/html_fuzz_one.h"
 
-#include "engine/core/option_defaults.h"
 #include "platform/text/cp932.h"
 #include "platform/text/utf8.h"
-#include "sources/html_import.h"
-#include "tools/null_sources_host.h"
 
 namespace yomira::test {
 namespace {
@@ -49,20 +46,15 @@ std::string FuzzHtmlOne(const uint8_t* data, size_t size) {
   const std::string page(reinterpret_cast<const char*>(data), size > 0 ? size - 1 : 0);
   const bool parse = options & 1, collect = options & 2, rubyTag = options & 4, web = options & 8;
 
-  tools::NullSourcesHost host;
-  host.linkListHeld = options & 16;
-  FileItemList links;
-  TYomiraOption option = DefaultOptions();
-  option.ruby_tag = rubyTag;
-  HtmlImport import(links, [&links] { links.clear(); }, option, host);
-  TFileItem item;
-  item.Kind = web ? fkWeb : fkLocalFile;
-  item.Path = "/t/p.html";
-  if (web) item.Href = "http://h.example/d/p.html";
+  HtmlImportRun run(web);
+  run.host.linkListHeld = options & 16;
+  run.option.ruby_tag = rubyTag;
+  const TFileItem& item = run.item;
+  const FileItemList& links = run.links;
 
   std::vector<std::string> lines = SplitLines(page);
   const std::vector<std::string> before = lines;
-  import.ImportHtml(lines, item, parse, collect);
+  run.import.ImportHtml(lines, run.item, parse, collect);
   if (!parse && lines != before) return "the lines changed without parse";
   if (parse) {
     const std::string fault = HtmlLinesFault(lines, rubyTag);

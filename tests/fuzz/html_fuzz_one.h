@@ -9,7 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/option_defaults.h"
+#include "sources/html_import.h"
+#include "tools/null_sources_host.h"
+
 namespace yomira::test {
+
+// An HTML import of the page entry /t/p.html, or of the web page
+// http://h.example/d/p.html, with the default options and its own link list.
+struct HtmlImportRun {
+  explicit HtmlImportRun(bool web) {
+    item.Kind = web ? fkWeb : fkLocalFile;
+    item.Path = "/t/p.html";
+    if (web) item.Href = "http://h.example/d/p.html";
+  }
+
+  tools::NullSourcesHost host;
+  FileItemList links;
+  TYomiraOption option = DefaultOptions();
+  TFileItem item;
+  HtmlImport import{links, [this] { links.clear(); }, option, host};
+};
 
 // What is wrong with imported lines: a broken cp932 pair, a NUL, CR or LF inside a line, or
 // a VT that is not part of a ruby frame (any VT at all with ruby_tag off); "" when nothing.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace yomira {
 namespace {
@@ -16,13 +18,13 @@ std::string Shape(const HtmlTree& t, int at = 0) {
   if (n.kind == HtmlNode::Text) return '"' + std::string(t.Text(n)) + '"';
   if (n.kind == HtmlNode::Element) {
     out = t.Name(n);
-    for (uint32_t i = n.begin; i < n.begin + n.size; ++i) {
+    for (size_t i = n.begin; i < n.begin + t.AttributeCount(n); ++i) {
       const HtmlAttribute& a = t.attributes[i];
       out += '[' + t.names[a.name] + '=' + t.values.substr(a.begin, a.size) + ']';
     }
   }
   std::string kids;
-  for (int c = n.firstChild; c >= 0; c = t.nodes[c].nextSibling) {
+  for (int c = t.FirstChild(at); c >= 0; c = t.nodes[c].nextSibling) {
     EXPECT_EQ(t.nodes[c].parent, at);
     kids += (kids.empty() ? "" : " ") + Shape(t, c);
   }
@@ -49,9 +51,9 @@ TEST(HtmlTree, BareContentIsWrappedAndAttributesAreLookedUpWithoutCase) {
   EXPECT_EQ(t.Attribute(img, "title"), "");
 }
 
-// Where the nodes go is where libxml2's own tree builder would put them: the reader's text
-// of a page must not depend on the builder.
-TEST(HtmlTree, NodesGoWhereLibxml2sTreeBuilderPutsThem) {
+// Where the nodes go is where the pages' text has always put them (libxml2's tree builder,
+// once): the reader's text of a page must not depend on the parser.
+TEST(HtmlTree, NodesGoWhereTheyAlwaysWent) {
   const std::pair<const char*, const char*> cases[] = {
       // A bare boolean attribute has its name as its value; others stay empty.
       {"<table><tr><td nowrap Checked=x noWrap title>a", "(html(body(table(tr(td[nowrap=nowrap][checked=x][title=](\"a\"))))))"},
@@ -81,8 +83,8 @@ TEST(HtmlTree, NothingToParseIsNoDocument) {
   EXPECT_TRUE(t.nodes.empty());
 }
 
-// The parser's default depth limit would drop everything after the 256th level; ours drops
-// the elements past kMaxOpenElements, and only them.
+// Past kMaxOpenElements the elements opened first leave the stack but not the tree: it is
+// as deep as the page, and the text after it stays.
 TEST(HtmlTree, DeepNestingKeepsTheTextAfterIt) {
   constexpr int kDepth = 200000;
   std::string page;
@@ -97,14 +99,13 @@ TEST(HtmlTree, DeepNestingKeepsTheTextAfterIt) {
   for (const HtmlNode& n : t.nodes) {
     if (n.kind == HtmlNode::Text) texts += std::string(t.Text(n)) + "|";
   }
-  for (int at = 0; at >= 0 && at < static_cast<int>(t.nodes.size());) {
-    const int c = t.nodes[at].firstChild;
-    if (c < 0) break;
-    at = c;
-    ++deepest;
+  std::vector<int> depth(t.nodes.size(), 0);  // a parent comes before its children
+  for (size_t i = 1; i < t.nodes.size(); ++i) {
+    depth[i] = depth[static_cast<size_t>(t.nodes[i].parent)] + 1;
+    deepest = std::max(deepest, depth[i]);
   }
   EXPECT_EQ(texts, "deep|after|");
-  EXPECT_EQ(deepest, static_cast<int>(kMaxOpenElements) + 1) << "the elements open, then the text";
+  EXPECT_EQ(deepest, 2 + kDepth + 1) << "html, body, the divisions, then the text";
 }
 
 std::string Repeat(const std::string& unit, size_t n) {
@@ -122,20 +123,19 @@ size_t CountElements(const HtmlTree& t) {
 
 size_t MostAttributes(const HtmlTree& t) {
   size_t most = 0;
-  for (const HtmlNode& node : t.nodes) most = std::max<size_t>(most, node.kind == HtmlNode::Element ? node.size : 0);
+  for (const HtmlNode& node : t.nodes) most = std::max<size_t>(most, t.AttributeCount(node));
   return most;
 }
 
-// The pages that once made the parser superlinear, at a size a test can afford (the times
-// are bench/html_bench's): what the parser gives is still the page, bounded.
+// Crafted pages, each a shape that once made the import superlinear, at a size a test can
+// afford (the times are bench/html_bench's): the tree keeps the page's text and structure,
+// and the parser's steps and the tree's nodes are bounded by the page's size.
 struct Crafted {
-  std::string name, page;
-  // The same page without the tokens the parser spends its time on for nothing, as the
-  // parser would have read it; "" when the page is its own reference.
-  std::string reference;
-  size_t elements;   // the tree's element count
-  size_t attributes; // the most of one element
-  std::string texts; // the texts, "|" after each
+  std::string name;
+  std::function<std::string(size_t)> page;  // the page with n units
+  size_t elements;    // the tree's element count (n = kUnits)
+  size_t attributes;  // the most of one element
+  std::string texts;  // the texts, "|" after each
 };
 
 std::string Texts(const HtmlTree& t) {
@@ -156,39 +156,70 @@ std::string Numbered(const std::string& unit, size_t n, size_t width) {
 }
 
 TEST(HtmlTree, CraftedPagesAreBoundedAndKeepTheirText) {
-  const size_t deep = 20000;
+  constexpr size_t n = 20000;
+  const auto r = [](std::string head, std::string unit, std::string closer = "", std::string tail = "") {
+    return [=](size_t units) { return head + Repeat(unit, units) + Repeat(closer, units) + tail; };
+  };
+  const auto attributes = [](std::string head, std::string unit, std::string tail) {
+    return [=](size_t units) { return head + Numbered(unit, units, 6) + tail; };
+  };
   // html and body are open besides what the page opens.
   const Crafted cases[] = {
-      {"a <? without a target before a tag of 20000 attributes",
-       "<body><? <p" + Numbered(" a", 20000, 6) + ">t</p>", "", 3, kMaxStartTagAttributes, " |t|"},
-      {"a name of 3000 bytes, cut into 30 names of 100", "<body><p " + Numbered(std::string(94, 'n'), 30, 6) + ">t</p>",
-       "", 3, 30, "t|"},
-      {"a name of 100000 bytes, cut into 1000 names", "<body><p " + Numbered(std::string(94, 'n'), 1000, 6) + ">t</p>",
-       "", 3, kMaxStartTagAttributes, "t|"},
-      {"divisions closed by a name never opened", "<body>" + Repeat("<div>", deep) + "x" + Repeat("</x>", deep) + "<p>y",
-       "<body>" + Repeat("<div>", kMaxOpenElements) + "x<p>y", kMaxOpenElements, 0, "xy|"},
-      {"divisions closed by a name below them", "<body><span>" + Repeat("<div>", deep) + "x" + Repeat("</span>", deep) + "y",
-       "<body><span>" + Repeat("<div>", kMaxOpenElements) + "xy", kMaxOpenElements, 0, "xy|"},
-      // html, body and the bold ones open, each with its x; the deepest takes the rest.
-      {"an unclosed b, again and again", "<body>" + Repeat("<b>x", deep), "", kMaxOpenElements, 0,
-       Repeat("x|", kMaxOpenElements - 3) + std::string(deep - kMaxOpenElements + 3, 'x') + "|"},
-      {"nested links", "<body>" + Repeat("<a href=\"x\"><b>", deep) + "t", "", kMaxOpenElements, 1, "t|"},
-      // A misplaced body reports nothing to the guard, but is counted by the parser alone.
+      {"a <? without a target before a tag of many attributes", attributes("<body><? <p", " a", ">t</p>"), 3,
+       kMaxStartTagAttributes, " |t|"},
+      {"a long name cut into names of 100 bytes", attributes("<body><p ", std::string(94, 'n'), ">t</p>"), 3,
+       kMaxStartTagAttributes, "t|"},
+      {"divisions closed by a name never opened", r("<body>", "<div>", "</x>", "<p>y"), 2 + n + 1, 0, "y|"},
+      {"divisions closed by a name below them", r("<body><span>", "<div>", "</span>", "y"), 3 + n, 0, "y|"},
+      {"an unclosed b, again and again", r("<body>", "<b>x"), 2 + n, 0, Repeat("x|", n)},
+      {"nested links", r("<body>", "<a href=\"x\"><b>", "", "t"), 2 + 2 * n, 1, "t|"},
       {"misplaced bodies between end tags of a name never opened",
-       "<body>" + Repeat("<div>", 3000) + "x" + Repeat("<body></x>", deep) + "y" + Repeat("</body>", deep) + "z",
-       "<body>" + Repeat("<div>", 3000) + "xyz", 3002, 0, "xyz|"},
+       r("<body>" + Repeat("<div>", 3000) + "x", "<body></x>", "</body>", "z"), 3002, 0, "xz|"},
+      // A lone "<" or "</" before each tag: the "<" is text, the tag after it a tag.
+      {"a lone < before each start and end tag", r("<body>", "<<div>", "<</x>"), 2 + n, 0,
+       Repeat("<|", n) + Repeat("<", n) + "|"},
+      {"a lone </ before each start tag", r("<body>", "</<div>"), 2 + n, 0, ""},
+      {"end tags after a lone < on a deep stack", r("<body>" + Repeat("<div>", 4000), "<</x>"), 2 + 4000, 0,
+       Repeat("<", n) + "|"},
+      // The doctype's literal holds a ">" and a "<!--": the tag after it is a tag.
+      {"a doctype whose literal holds > and <!--",
+       attributes("<!DOCTYPE html PUBLIC \"-//x>y<!--\" \"u\"><body><p", " a", ">t</p>"), 3, kMaxStartTagAttributes,
+       "t|"},
+      // Old-style lines of unclosed FONT: each line keeps its break far past the bound.
+      {"unclosed font lines", r("<body>", "<font>x<br>"), 2 + 2 * n, 0, Repeat("x|", n)},
+      {"unclosed tables", r("<body>", "<table><tr><td>x"), 2 + 3 * n, 0, Repeat("x|", n)},
   };
   for (const Crafted& c : cases) {
     SCOPED_TRACE(c.name);
-    const HtmlTree t = ParseHtmlTree(c.page);
+    const std::string page = c.page(n);
+    const HtmlTree t = ParseHtmlTree(page);
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(CountElements(t), c.elements);
     EXPECT_EQ(MostAttributes(t), c.attributes);
-    EXPECT_EQ(Texts(t), c.texts);
-    if (!c.reference.empty()) {
-      EXPECT_EQ(Shape(t), Shape(ParseHtmlTree(c.reference)));
-    }
+    EXPECT_TRUE(Texts(t) == c.texts) << Texts(t).substr(0, 200);
+    // Linear by construction: a few steps and at most one node for each byte, and twice
+    // the page takes at most about twice the steps.
+    EXPECT_LE(t.steps, 4 * page.size()) << t.steps;
+    EXPECT_LE(t.nodes.size(), page.size() / 2);
+    const size_t twice = ParseHtmlTree(c.page(2 * n)).steps;
+    EXPECT_LE(twice, 2 * t.steps + t.steps / 10) << t.steps << " then " << twice;
   }
+}
+
+// A page of made-up names: past a cap every new name is one "?", so the names stay few and
+// the elements and their text stay.
+TEST(HtmlTree, MadeUpNamesAreBounded) {
+  constexpr size_t n = 100000;
+  std::string page = "<body>";
+  for (size_t i = 0; i < n; ++i) page += "<t" + std::to_string(i) + " a" + std::to_string(i) + "=v>x";
+  const HtmlTree t = ParseHtmlTree(page);
+  ASSERT_TRUE(t.ok);
+  EXPECT_LE(t.names.size(), (size_t{1} << 16) + 1);  // and "?"
+  EXPECT_EQ(CountElements(t), 2 + n);
+  EXPECT_TRUE(Texts(t) == Repeat("x|", n));
+  const HtmlNode& last = t.nodes[t.nodes.size() - 2];  // the last element, then its text
+  EXPECT_EQ(t.Name(last), "?");
+  EXPECT_EQ(t.Attribute(last, "?"), "v");
 }
 
 // End tags that close nothing are skipped only where the parser would have ignored them:
@@ -228,53 +259,37 @@ std::string Attributes(size_t from, size_t to) {
   return out;
 }
 
-TEST(CapStartTagAttributes, KeepsTheFirstOnesOfAHostileTagOnly) {
+// A start tag keeps the first kMaxStartTagAttributes of its attributes and the first of each
+// name; what only looks like attributes (in a value, a comment, a script) is not counted.
+TEST(HtmlTree, AStartTagKeepsItsFirstAttributes) {
   struct Case {
-    std::string page, expected;
-    size_t removed;
+    std::string page;
+    size_t attributes;  // the most of one element
+    std::string last;   // the value of a255 on the element with the most
   };
   const std::string kept = Attributes(0, 256);
   const Case cases[] = {
-      {"<p" + kept + ">x", "<p" + kept + ">x", 0},
-      {"<p" + kept + Attributes(256, 300) + ">x</p>", "<p" + kept + " >x</p>", 44},
-      {"<br" + kept + Attributes(256, 257) + "/>y", "<br" + kept + " />y", 1},
-      // Quoted values, comments and the text of SCRIPT and STYLE hold no attributes.
-      {"<p title='" + Attributes(0, 400) + "'>x", "<p title='" + Attributes(0, 400) + "'>x", 0},
-      {"<!--<p" + Attributes(0, 400) + ">-->x", "<!--<p" + Attributes(0, 400) + ">-->x", 0},
-      {"<script><p" + Attributes(0, 400) + "></script>", "<script><p" + Attributes(0, 400) + "></script>", 0},
-      {"<STYLE><p" + Attributes(0, 400) + "></style><i" + kept + " b>", "<STYLE><p" + Attributes(0, 400) +
-                                                                             "></style><i" + kept + " >",
-       1},
-      {"<script/><p" + kept + " b>", "<script/><p" + kept + " >", 1},
-      {"<!-- open <p" + Attributes(0, 400) + ">", "<!-- open <p" + Attributes(0, 400) + ">", 0},
-      // "<?" without a target: the parser drops it and reads the tag after it; with one, a
-      // processing instruction runs to the next ">".
-      {"<? <p" + kept + " b>", "<? <p" + kept + " >", 1},
-      {"<?1<p" + kept + " b>", "<?1<p" + kept + " >", 1},
-      {"<?x <p" + kept + " b>", "<?x <p" + kept + " b>", 0},
-      {"<?\xE6\xBC\xA2 <p" + kept + " b>", "<?\xE6\xBC\xA2 <p" + kept + " b>", 0},  // a letter of another script
+      {"<p" + kept + ">x", 256, "v"},
+      {"<p" + Attributes(0, 1000) + ">x</p>", 256, "v"},
+      {"<p a255=w" + Attributes(0, 300) + ">x</p>", 256, "w"},  // the first of a name stays
+      {"<p title='" + Attributes(0, 400) + "'>x", 1, ""},
+      {"<!--<p" + Attributes(0, 400) + ">-->x", 0, ""},
+      {"<script><p" + Attributes(0, 400) + "></script>", 0, ""},
       // Names are read 100 bytes at a time: the rest of a longer one is a further attribute.
-      {"<p " + std::string(100 * 257, 'n') + ">", "<p " + std::string(100 * 256, 'n') + ">", 1},
-      {"<p" + Attributes(0, 255) + " " + std::string(250, 'n') + ">",
-       "<p" + Attributes(0, 255) + " " + std::string(100, 'n') + ">", 2},
+      {"<p " + std::string(100 * 257, 'n') + ">", 1, ""},
+      {"<p " + std::string(100, 'n') + std::string(100, 'm') + ">", 2, ""},
   };
   for (const Case& c : cases) {
-    std::string page = c.page;
-    EXPECT_EQ(CapStartTagAttributes(page), c.removed) << c.page.substr(0, 60);
-    EXPECT_EQ(page, c.expected) << c.page.substr(0, 60);
+    SCOPED_TRACE(c.page.substr(0, 60));
+    const HtmlTree t = ParseHtmlTree(c.page);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(MostAttributes(t), c.attributes);
+    for (const HtmlNode& n : t.nodes) {
+      if (n.kind == HtmlNode::Element && t.AttributeCount(n) == c.attributes && c.attributes > 0) {
+        EXPECT_EQ(t.Attribute(n, "a255"), c.last);
+      }
+    }
   }
-}
-
-TEST(CapStartTagAttributes, TheParserSeesTheKeptAttributes) {
-  std::string page = "<p" + Attributes(0, 1000) + ">x</p>";
-  EXPECT_EQ(CapStartTagAttributes(page), 744u);
-  const HtmlTree t = ParseHtmlTree(page);
-  ASSERT_TRUE(t.ok);
-  const HtmlNode& p = t.nodes[3];
-  ASSERT_EQ(t.Name(p), "p");
-  EXPECT_EQ(p.size, 256u);
-  EXPECT_EQ(t.Attribute(p, "a255"), "v");
-  EXPECT_EQ(t.Attribute(p, "a256"), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/option_defaults.h"
 #include "platform/text/cp932.h"
 #include "fake_sources_host.h"
+#include "platform/html/html_tree.h"
 #include "support/test_support.h"
 
 namespace yomira {
@@ -84,7 +85,54 @@ TEST(HtmlImportRuby, Table) {
   }
 }
 
-// libxml2 keeps an element it does not know that comes before the body inside HEAD.
+// RP as valid HTML writes it: "</rp>" may be left out, the next RP or RT closes it; a
+// damaged "</rp>" hides no more than the rest of its RUBY.
+TEST(HtmlImportRuby, RpLeftOpenOrDamaged) {
+  const std::pair<std::string, V> cases[] = {
+      {"<ruby>本<rp>（<rt>ほん</rt><rp>）</rp></ruby>を読む。", {"｜本\v《\vほん\v》\vを読む。"}},
+      {"<ruby>本<rp>（<rt>ほん</rt><rp>）</ruby>を読む。", {"｜本\v《\vほん\v》\vを読む。"}},
+      {"<ruby>本<rp>（<rt>ほん</rt><rp>）</rp>の</ruby>を読む。", {"｜本\v《\vほん\v》\vのを読む。"}},
+      {"<ruby>本<rp>（</rp><rt>ほん</rt><rp>）</pr></ruby>を読む。", {"｜本\v《\vほん\v》\vを読む。"}},
+      {"<p><ruby>本<rp>（</rp><rt>ほん</rt><rp>）</pr>を読む。</p><p>次</p>", {"｜本\v《\vほん\v》\v", "次"}},
+      {"<ruby>本<rp>（</rp<rt>ほん</rt><rp>）</rp></ruby>を", {"｜本\v《\vほん\v》\vを"}},
+  };
+  for (const auto& [body, lines] : cases) {
+    Importer im;
+    EXPECT_EQ(im.Library(body), lines) << body;
+  }
+}
+
+// Past the bound of open elements every element still acts: each snippet gives the same
+// lines, title and links under thousands of unclosed elements as at the top of the page.
+TEST(HtmlImportDepth, ElementsActAtAnyDepth) {
+  const std::string snippets[] = {
+      "a<br>b<br/>c",
+      R"(x<img class="gaiji" alt="※（「てへん＋劣」、第3水準1-84-77）" src="g.png">y)",
+      "<ruby><rb>漢字</rb><rp>（</rp><rt>かんじ</rt><rp>）</rp></ruby>の",
+      R"(<a href="next.html">次<b>へ</b></a>と<a href="http://h.example/">外</a>)",
+      "a<script>hidden()</script>b<style>p{}</style>c",
+      "<table><tr><td>a<td>b</tr><tr><th>c<td>d</table>e",
+      "a<p>b</p>c<div>d</div>e",
+      "<title>題</title>t",
+      "<pre>a\n b</pre><hr>c",
+  };
+  const auto run = [](const std::string& body, size_t depth) {
+    Importer im;
+    std::string open;
+    for (size_t i = 0; i < depth; ++i) open += "<span>";
+    V lines = im.Library(open + body);
+    lines.push_back("title: " + im.item.Title);
+    for (const auto& link : im.links) lines.push_back("link: " + link->GetLocation() + " " + link->Title);
+    return lines;
+  };
+  for (const std::string& body : snippets) {
+    const V shallow = run(body, 0);
+    for (const size_t depth : {kMaxOpenElements - 4, kMaxOpenElements - 2, kMaxOpenElements, 3 * kMaxOpenElements})
+      EXPECT_EQ(run(body, depth), shallow) << body << " under " << depth;
+  }
+}
+
+// The parser keeps an element it does not know that comes before the body inside HEAD.
 TEST(HtmlImportText, ContentTakenIntoTheHeadIsKept) {
   Importer im;
   im.option.ruby_tag = 0;

@@ -7,10 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "engine/core/option_defaults.h"
-#include "fake_sources_host.h"
 #include "platform/text/cp932.h"
-#include "sources/html_import.h"
 #include "support/test_support.h"
 #include "tests/fuzz/html_fuzz_one.h"
 
@@ -102,16 +99,11 @@ TEST(HtmlRandom, PagesGiveWellFormedLines) {
 
 // FNV-1a of everything an import gives: the lines, the entry's title and base, the links.
 uint64_t ImportDigest(const std::string& page, bool web) {
-  TYomiraOption option = DefaultOptions();
-  test::FakeSourcesHost host;
-  FileItemList links;
-  HtmlImport import(links, [&links] { links.clear(); }, option, host);
-  TFileItem item;
-  item.Kind = web ? fkWeb : fkLocalFile;
-  item.Path = "/t/p.html";
-  if (web) item.Href = "http://h.example/d/p.html";
+  test::HtmlImportRun run(web);
+  const TFileItem& item = run.item;
+  const FileItemList& links = run.links;
   std::vector<std::string> lines = SplitLines(page);
-  import.ImportHtml(lines, item, true, true);
+  run.import.ImportHtml(lines, run.item, true, true);
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   all += "\x01" + item.Title + "\x02" + item.BaseUrl;
@@ -124,8 +116,8 @@ uint64_t ImportDigest(const std::string& page, bool web) {
 }
 
 // The import's output stays what it was on the seeded pages (small and large, local and
-// web) and the fixture pages: a change of parser input (the caps in front of libxml2) or of
-// the link text must not change any real page. YOMIRA_WRITE_DIGESTS=FILE writes the list.
+// web) and the fixture pages: a change of the parser's repairs or of the link text must not
+// change any real page. YOMIRA_WRITE_DIGESTS=FILE writes the list.
 TEST(HtmlRandom, ImportsAreUnchangedOnTheSeededAndFixturePages) {
   std::vector<std::pair<std::string, std::string>> pages;  // name, cp932 page
   PageMaker small(20260521);
