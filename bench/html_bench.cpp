@@ -136,17 +136,37 @@ void WritePage(const std::string& path, const std::string& page) {
   if (!error.empty()) std::fprintf(stderr, "html_bench: %s\n", error.c_str());
 }
 
-// Peak resident memory (KiB) of a child that imports the page, as srcprobe html would.
-long ChildPeakKib(const std::string& page) {
+// One import of the page in a child, as a reader imports a page: its CPU milliseconds
+// (-1 when the child failed) and its peak resident memory in KiB. A fresh process for
+// each: a repeated import in one process reuses the heap the last one left (at 1 MB, not
+// at 10 MB, whose arrays pass malloc's mmap threshold), which would time warm against cold.
+struct ChildImport {
+  double cpuMs = -1;
+  long peakKib = -1;
+};
+ChildImport ImportInChild(const std::string& page) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
-    ImportMs(page);
-    _exit(0);
+    close(fds[0]);
+    double cpu = 0;
+    ImportMs(page, &cpu);
+    const ssize_t wrote = write(fds[1], &cpu, sizeof cpu);
+    _exit(wrote == static_cast<ssize_t>(sizeof cpu) ? 0 : 1);
   }
+  close(fds[1]);
+  ChildImport result;
+  double cpu = -1;
+  const bool read_ok = pid > 0 && read(fds[0], &cpu, sizeof cpu) == static_cast<ssize_t>(sizeof cpu);
+  close(fds[0]);
   int status = 0;
   struct rusage usage {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
-  return usage.ru_maxrss;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return result;
+  if (read_ok) result.cpuMs = cpu;
+  result.peakKib = usage.ru_maxrss;
+  return result;
 }
 
 // The crafted shapes: a unit repeated to about bytes, inside a page. Each made one part of
@@ -262,19 +282,19 @@ int main(int argc, char** argv) {
   for (const Shape& shape : Shapes()) {
     const std::string one = ShapePage(shape, 1u << 20);
     const std::string ten = ShapePage(shape, 10u << 20);
-    // The least CPU time of three runs: on a shared machine one run can take another's turn.
+    // The least CPU time of three runs, each in a fresh process: on a shared machine one
+    // run can take another's turn.
     const auto least = [](const std::string& page) {
       double best = 1e300;
       for (int run = 0; run < 3; ++run) {
-        double cpu = 0;
-        ImportMs(page, &cpu);
-        best = std::min(best, cpu);
+        const double cpu = ImportInChild(page).cpuMs;
+        if (cpu >= 0) best = std::min(best, cpu);
       }
       return best;
     };
     const double ms1 = least(one), ms10 = least(ten);
     const std::string big = ShapePage(shape, 30u << 20);
-    const long kib = ChildPeakKib(big);
+    const long kib = ImportInChild(big).peakKib;
     std::printf("shape %-24s 1MB-cpu-ms=%.1f 10MB-cpu-ms=%.1f ratio=%.1f 30MiB-peak-MiB=%.0f peak/page=%.1f\n", shape.name, ms1,
                 ms10, ms10 / ms1, kib / 1024.0, kib * 1024.0 / static_cast<double>(big.size()));
   }
@@ -284,7 +304,7 @@ int main(int argc, char** argv) {
   const std::string body = big.substr(big.find("<body>") + 6, (2u << 20) - 200);
   while (big.size() < 50000000) big.insert(big.size() - 14, body);
   if (argc > 1) WritePage(std::string(argv[1]) + "/library-50MB.html", big);
-  const long kib = ChildPeakKib(Cp932ToUtf8(big));
+  const long kib = ImportInChild(Cp932ToUtf8(big)).peakKib;
   std::printf("html-import-50MB bytes=%zu peak-rss-MiB=%.0f ratio=%.1f\n", big.size(), kib / 1024.0,
               kib * 1024.0 / static_cast<double>(big.size()));
   // A 32 MiB page of mixed markup (cp932 lines, as a file is read), parsed with links; three runs.
