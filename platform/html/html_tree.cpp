@@ -1048,9 +1048,12 @@ std::string_view HtmlTree::Attribute(const HtmlNode& node, std::string_view name
 HtmlTree ParseHtmlTree(std::string_view utf8) {
   HtmlTree tree;
   if (utf8.empty() || utf8.size() > kMaxHtmlPageBytes) return tree;
-  // An element starts at "<", a text at or after one: twice the page's "<" count is room
-  // for the nodes of about any page, so the array seldom has to move.
-  tree.nodes.reserve(2 * static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '<')) + 64);
+  // An element starts at "<" and a letter, a text at or after one: twice their count is
+  // room for the nodes of about any page, so the array seldom has to move. A "<" that
+  // starts no tag makes no node, and reserves none.
+  size_t tags = 0;
+  for (size_t i = 0; i + 1 < utf8.size(); ++i) tags += utf8[i] == '<' && IsAsciiLetter(utf8[i + 1]);
+  tree.nodes.reserve(2 * tags + 64);
   tree.text.reserve(utf8.size());
   Parser(tree, utf8).Run();
   tree.ok = true;
