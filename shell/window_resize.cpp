@@ -204,7 +204,7 @@ void TForm1::FitLayoutToScreen(bool hold) {
   // The fit rounds the cells up in pairs: where that passes the room, step back until the
   // page, its bar included, is on the screen.
   TYomiraOption& o = session_.option();
-  for (int step = 0; step < 256; ++step) {
+  for (int step = 0; step < 512; ++step) {
     const PanelLayout page = yomira::FitWindowToLayout(o, false, QSize());
     const bool tall = page.clientHeight > room.height(), wide = page.clientWidth > room.width();
     if (!tall && !wide) break;
@@ -212,11 +212,15 @@ void TForm1::FitLayoutToScreen(bool hold) {
     if (mode == 2) {
       if (tall) o.v_size -= 2;
       if (wide) --o.c_size;
-    } else {
-      if (tall) --o.f_size;
-      if (wide) --o.ruby_size;
+      o.Validate();
     }
-    o.Validate();
+    if (o == before) {
+      // The font's turn (a grid at its smallest too): a page too wide gives up its ruby
+      // first, then its font.
+      if (tall || (wide && o.ruby_size <= 0)) --o.f_size;
+      if (wide && o.ruby_size > 0) --o.ruby_size;
+      o.Validate();
+    }
     if (o == before) break;  // at the smallest layout
   }
   if (hold) session_.EndHeldFit();

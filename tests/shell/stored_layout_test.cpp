@@ -117,16 +117,20 @@ TEST_F(StoredLayout, AStartOnASmallScreenLeavesTheLayoutStored) {
 // within the window held on the screen, in both fitting modes.
 TEST_F(StoredLayout, TheHeldPageKeepsItsBarOnTheScreen) {
   const fs::path doc = Doc("novel.txt", test::VaryingParagraphs(40, 0));
+  // Heights around the rounding, and narrow screens where the width has to give too.
+  std::vector<std::pair<int, int>> screens;
+  for (int height = 600; height < 640; ++height) screens.emplace_back(1000, height);
+  for (const int width : {300, 420, 560}) screens.emplace_back(width, 700);
   for (const int resize : {1, 2}) {
-    for (int height = 600; height < 640; ++height) {
-      SCOPED_TRACE(std::to_string(resize) + " at " + std::to_string(height));
+    for (const auto& [width, height] : screens) {
+      SCOPED_TRACE(std::to_string(resize) + " at " + std::to_string(width) + "x" + std::to_string(height));
       std::ofstream(Ini(), std::ios::binary) << "[option]\nf_size=40\nResize=" << resize << "\n";
-      env_.area = {1000, height};
+      env_.area = {width, height};
       auto f = Start({doc.string()});
       ASSERT_TRUE(f->IsLaidOut());
       const PanelLayout page = FitWindowToLayout(f->session().option(), false, QSize());
       EXPECT_LE(page.clientHeight, height);
-      EXPECT_LE(page.clientWidth, 1000);
+      EXPECT_LE(page.clientWidth, width);
     }
   }
 }
