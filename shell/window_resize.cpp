@@ -204,23 +204,21 @@ void TForm1::FitLayoutToScreen(bool hold) {
   // The fit rounds the cells up in pairs: where that passes the room, step back until the
   // page, its bar included, is on the screen.
   TYomiraOption& o = session_.option();
-  for (int step = 0; step < 512; ++step) {
+  for (int step = 0; step < 256; ++step) {
     const PanelLayout page = yomira::FitWindowToLayout(o, false, QSize());
     const bool tall = page.clientHeight > room.height(), wide = page.clientWidth > room.width();
     if (!tall && !wide) break;
     const TYomiraOption before = o;
     if (mode == 2) {
+      // The grid gives way; the font stays as the reader chose it.
       if (tall) o.v_size -= 2;
       if (wide) --o.c_size;
-      o.Validate();
-    }
-    if (o == before) {
-      // The font's turn (a grid at its smallest too): a page too wide gives up its ruby
-      // first, then its font.
+    } else {
+      // A page too wide gives up its ruby first, then its font.
       if (tall || (wide && o.ruby_size <= 0)) --o.f_size;
       if (wide && o.ruby_size > 0) --o.ruby_size;
-      o.Validate();
     }
+    o.Validate();
     if (o == before) break;  // at the smallest layout
   }
   if (hold) session_.EndHeldFit();

@@ -117,11 +117,14 @@ TEST_F(StoredLayout, AStartOnASmallScreenLeavesTheLayoutStored) {
 // within the window held on the screen, in both fitting modes.
 TEST_F(StoredLayout, TheHeldPageKeepsItsBarOnTheScreen) {
   const fs::path doc = Doc("novel.txt", test::VaryingParagraphs(40, 0));
-  // Heights around the rounding, and narrow screens where the width has to give too.
-  std::vector<std::pair<int, int>> screens;
-  for (int height = 600; height < 640; ++height) screens.emplace_back(1000, height);
-  for (const int width : {300, 420, 560}) screens.emplace_back(width, 700);
+  // Heights around the rounding; and narrow screens, where the font fit gives up the ruby
+  // and then the font (the grid fit keeps the reader's font: a grid at its smallest may
+  // still pass such a screen, the window held at its corner).
   for (const int resize : {1, 2}) {
+    std::vector<std::pair<int, int>> screens;
+    for (int height = 600; height < 640; ++height) screens.emplace_back(1000, height);
+    if (resize == 1)
+      for (const int width : {300, 420, 560}) screens.emplace_back(width, 700);
     for (const auto& [width, height] : screens) {
       SCOPED_TRACE(std::to_string(resize) + " at " + std::to_string(width) + "x" + std::to_string(height));
       std::ofstream(Ini(), std::ios::binary) << "[option]\nf_size=40\nResize=" << resize << "\n";
